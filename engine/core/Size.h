@@ -1,0 +1,16 @@
+// Size: a width and a height in design points (or pixels where a name says so).
+#pragma once
+
+struct Size {
+    float width = 0.0f;
+    float height = 0.0f;
+
+    constexpr Size() = default;
+    constexpr Size(float w, float h) : width(w), height(h) {}
+
+    constexpr Size operator*(float s) const { return {width * s, height * s}; }
+    constexpr bool operator==(const Size& o) const {
+        return width == o.width && height == o.height;
+    }
+    constexpr bool operator!=(const Size& o) const { return !(*this == o); }
+};

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds under AddressSanitizer + UBSan and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh
+cmake --preset asan
+cmake --build --preset asan
+cmake --build --preset asan --target format-check
+ctest --preset asan
