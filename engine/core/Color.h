@@ -25,7 +25,8 @@ struct Color4B {
     uint8_t a = 255;
 
     constexpr Color4B() = default;
-    constexpr Color4B(uint8_t ar, uint8_t ag, uint8_t ab, uint8_t aa) : r(ar), g(ag), b(ab), a(aa) {}
+    constexpr Color4B(uint8_t ar, uint8_t ag, uint8_t ab, uint8_t aa)
+        : r(ar), g(ag), b(ab), a(aa) {}
     constexpr Color4B(const Color3B& c, uint8_t aa) : r(c.r), g(c.g), b(c.b), a(aa) {}
     constexpr bool operator==(const Color4B& o) const {
         return r == o.r && g == o.g && b == o.b && a == o.a;

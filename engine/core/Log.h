@@ -9,7 +9,8 @@
 
 enum class LogLevel { Debug, Info, Warning, Error };
 
-using LogSink = std::function<void(LogLevel level, const std::string& tag, const std::string& text)>;
+using LogSink =
+    std::function<void(LogLevel level, const std::string& tag, const std::string& text)>;
 
 // Prints one line: "<level> [<tag>] <text>".
 void logMessage(LogLevel level, const char* tag, const char* format, ...)

@@ -38,11 +38,10 @@ void Ticker::scheduleUpdate(const void* target, int priority, TickCallback callb
 }
 
 void Ticker::insertUpdate(Update entry) {
-    auto at = std::upper_bound(mUpdates.begin(), mUpdates.end(), entry,
-                               [](const Update& a, const Update& b) {
-                                   return a.priority != b.priority ? a.priority < b.priority
-                                                                   : a.order < b.order;
-                               });
+    auto at = std::upper_bound(
+        mUpdates.begin(), mUpdates.end(), entry, [](const Update& a, const Update& b) {
+            return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
+        });
     mUpdates.insert(at, std::move(entry));
 }
 
@@ -57,8 +56,8 @@ bool Ticker::isUpdateScheduled(const void* target) const {
     return const_cast<Ticker*>(this)->findUpdate(target) != nullptr;
 }
 
-void Ticker::schedule(const void* target, const std::string& key, float interval,
-                      unsigned repeat, float delay, TickCallback callback) {
+void Ticker::schedule(const void* target, const std::string& key, float interval, unsigned repeat,
+                      float delay, TickCallback callback) {
     if (!callback) {
         return;
     }
@@ -71,8 +70,8 @@ void Ticker::schedule(const void* target, const std::string& key, float interval
         return;
     }
     // Without a delay the first fire comes one interval from now, like every later one.
-    mTimers.push_back({target, key, interval, repeat, delay, 0.0f, delay <= 0.0f,
-                       std::move(callback), false});
+    mTimers.push_back(
+        {target, key, interval, repeat, delay, 0.0f, delay <= 0.0f, std::move(callback), false});
 }
 
 void Ticker::scheduleOnce(const void* target, const std::string& key, float delay,
@@ -158,12 +157,12 @@ void Ticker::compact() {
     if (mRunning > 0) {
         return;
     }
-    mUpdates.erase(std::remove_if(mUpdates.begin(), mUpdates.end(),
-                                  [](const Update& u) { return u.removed; }),
-                   mUpdates.end());
-    mTimers.erase(std::remove_if(mTimers.begin(), mTimers.end(),
-                                 [](const Timer& t) { return t.removed; }),
-                  mTimers.end());
+    mUpdates.erase(
+        std::remove_if(mUpdates.begin(), mUpdates.end(), [](const Update& u) { return u.removed; }),
+        mUpdates.end());
+    mTimers.erase(
+        std::remove_if(mTimers.begin(), mTimers.end(), [](const Timer& t) { return t.removed; }),
+        mTimers.end());
     std::vector<Update> pending;
     pending.swap(mPendingUpdates);
     for (Update& u : pending) {

@@ -87,7 +87,7 @@ private:
 
     std::vector<Update> mUpdates;        // kept sorted by (priority, order)
     std::vector<Update> mPendingUpdates; // scheduled while the updates run
-    std::vector<Timer> mTimers;   // in order of scheduling
+    std::vector<Timer> mTimers;          // in order of scheduling
     std::unordered_set<const void*> mPaused;
     uint64_t mNextOrder = 0;
     int mRunning = 0; // >0 while update() walks the lists: removals are marked, not erased

@@ -164,13 +164,13 @@ void InputRouter::compact() {
                                        return e.removed;
                                    });
     mTouchEntries.erase(touchEnd, mTouchEntries.end());
-    auto keyEnd = std::remove_if(mKeyEntries.begin(), mKeyEntries.end(),
-                                 [&released](const KeyEntry& e) {
-                                     if (e.removed) {
-                                         released.push_back(e.listener);
-                                     }
-                                     return e.removed;
-                                 });
+    auto keyEnd =
+        std::remove_if(mKeyEntries.begin(), mKeyEntries.end(), [&released](const KeyEntry& e) {
+            if (e.removed) {
+                released.push_back(e.listener);
+            }
+            return e.removed;
+        });
     mKeyEntries.erase(keyEnd, mKeyEntries.end());
     mCustomEntries.erase(std::remove_if(mCustomEntries.begin(), mCustomEntries.end(),
                                         [](const CustomEntry& e) { return e.removed; }),
@@ -212,7 +212,7 @@ std::vector<size_t> InputRouter::touchOrder(Scene* scene) const {
     }
     struct Ranked {
         size_t index;
-        int band;     // 0: negative fixed, 1: nodes, 2: other fixed
+        int band;      // 0: negative fixed, 1: nodes, 2: other fixed
         long long key; // within the band, ascending
     };
     std::vector<Ranked> ranked;

@@ -25,8 +25,8 @@
 
 #include "engine/core/AffineTransform.h"
 #include "engine/core/Color.h"
-#include "engine/core/RefCounted.h"
 #include "engine/core/Rect.h"
+#include "engine/core/RefCounted.h"
 #include "engine/core/Ticker.h"
 
 #include <cstdint>

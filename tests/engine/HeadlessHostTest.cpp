@@ -1,6 +1,7 @@
+#include "engine/platform/headless/HeadlessHost.h"
+
 #include "engine/core/Stage.h"
 #include "engine/event/InputRouter.h"
-#include "engine/platform/headless/HeadlessHost.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -40,8 +41,8 @@ std::vector<std::string> scriptedRun() {
         };
         stage.getInputRouter().addKeyListener(keys, node);
         node->schedule(
-            [&](float) { log.push_back("timer@" + std::to_string(stage.getFrameCount())); },
-            0.25f, "quarter");
+            [&](float) { log.push_back("timer@" + std::to_string(stage.getFrameCount())); }, 0.25f,
+            "quarter");
 
         host.scheduleTap(10, Vec2(100, 200), 3);
         host.scheduleKey(20, KEY_BACK, true);
@@ -58,9 +59,8 @@ std::vector<std::string> scriptedRun() {
 
 TEST(HeadlessHostTest, ScriptedInputLandsOnItsFramesAndRunsRepeat) {
     // Frames count from 0; a 0.25 s timer fires on every 15th frame.
-    const std::vector<std::string> expected = {"began@5 x7", "ended@7",  "began@10 x100",
-                                               "ended@13",   "timer@14", "key6@21",
-                                               "timer@29"};
+    const std::vector<std::string> expected = {"began@5 x7", "ended@7", "began@10 x100", "ended@13",
+                                               "timer@14",   "key6@21", "timer@29"};
     const std::vector<std::string> first = scriptedRun();
     EXPECT_EQ(first, expected);
     EXPECT_EQ(scriptedRun(), first);

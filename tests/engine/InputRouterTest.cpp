@@ -1,6 +1,6 @@
-#include "StageFixture.h"
-
 #include "engine/event/InputRouter.h"
+
+#include "StageFixture.h"
 #include "engine/scene/Node.h"
 
 #include <gtest/gtest.h>
@@ -86,8 +86,7 @@ TEST_F(InputRouterTest, DrawingOrderDecidesAcrossTheTree) {
     listen("panelChild", 0, false, false, panel);
     listen("behind", -1, false, false, panel);
     touch(TouchPhase::Began);
-    EXPECT_EQ(mLog,
-              (std::vector<std::string>{"began panelChild", "began behind", "began board"}));
+    EXPECT_EQ(mLog, (std::vector<std::string>{"began panelChild", "began behind", "began board"}));
 }
 
 TEST_F(InputRouterTest, FixedPrioritiesBracketTheNodeListeners) {
@@ -199,9 +198,8 @@ TEST_F(InputRouterTest, KeysGoTopmostFirstAndStopWhenConsumed) {
 
 TEST_F(InputRouterTest, CustomEventsReachTheirListenersWithThePayload) {
     int received = 0;
-    const int id = router().addCustomListener("coins", [&](void* data) {
-        received += *static_cast<int*>(data);
-    });
+    const int id = router().addCustomListener(
+        "coins", [&](void* data) { received += *static_cast<int*>(data); });
     int amount = 5;
     router().dispatchCustomEvent("coins", &amount);
     router().dispatchCustomEvent("other", &amount);

@@ -1,9 +1,9 @@
-#include "StageFixture.h"
+#include "engine/scene/Node.h"
 
+#include "StageFixture.h"
 #include "engine/action/Action.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Node.h"
 
 #include <gtest/gtest.h>
 
@@ -78,16 +78,16 @@ TEST_F(NodeTest, ChildrenDrawByZOrderWithTiesInOrderOfArrival) {
     root->addChild(Recorder::create("e", &mLog), -1);
     mLog.clear();
     step();
-    const std::vector<std::string> expected = {"draw b", "draw e", "draw root", "draw d",
-                                               "draw a", "draw c"};
+    const std::vector<std::string> expected = {"draw b", "draw e", "draw root",
+                                               "draw d", "draw a", "draw c"};
     EXPECT_EQ(mLog, expected);
 
     // A reorder counts as a new arrival: "a" moves behind "c" within z 1.
     root->getChildByName("a")->setLocalZOrder(1);
     mLog.clear();
     step();
-    const std::vector<std::string> reordered = {"draw b", "draw e", "draw root", "draw d",
-                                                "draw c", "draw a"};
+    const std::vector<std::string> reordered = {"draw b", "draw e", "draw root",
+                                                "draw d", "draw c", "draw a"};
     EXPECT_EQ(mLog, reordered);
 }
 
@@ -187,22 +187,62 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NodeTransformTest,
     ::testing::Values(
         TransformCase{"translation", {10, 20}, {0, 0}, {100, 50}, 1, 1, 0, false, {5, 5}, {15, 25}},
-        TransformCase{"anchorCentre", {100, 100}, {0.5f, 0.5f}, {40, 20}, 1, 1, 0, false, {20, 10},
+        TransformCase{"anchorCentre",
+                      {100, 100},
+                      {0.5f, 0.5f},
+                      {40, 20},
+                      1,
+                      1,
+                      0,
+                      false,
+                      {20, 10},
                       {100, 100}},
-        TransformCase{"scaleAboutAnchor", {100, 100}, {0.5f, 0.5f}, {40, 20}, 2, 3, 0, false,
-                      {40, 20}, {140, 130}},
+        TransformCase{"scaleAboutAnchor",
+                      {100, 100},
+                      {0.5f, 0.5f},
+                      {40, 20},
+                      2,
+                      3,
+                      0,
+                      false,
+                      {40, 20},
+                      {140, 130}},
         // Clockwise: a point to the right of the anchor ends up below it.
-        TransformCase{"rotate90Clockwise", {0, 0}, {0, 0}, {10, 10}, 1, 1, 90, false, {10, 0},
-                      {0, -10}},
-        TransformCase{"rotateMinus90", {0, 0}, {0, 0}, {10, 10}, 1, 1, -90, false, {10, 0},
-                      {0, 10}},
-        TransformCase{"rotateAboutAnchor", {50, 50}, {0.5f, 0.5f}, {20, 20}, 1, 1, 180, false,
-                      {20, 20}, {40, 40}},
+        TransformCase{
+            "rotate90Clockwise", {0, 0}, {0, 0}, {10, 10}, 1, 1, 90, false, {10, 0}, {0, -10}},
+        TransformCase{
+            "rotateMinus90", {0, 0}, {0, 0}, {10, 10}, 1, 1, -90, false, {10, 0}, {0, 10}},
+        TransformCase{"rotateAboutAnchor",
+                      {50, 50},
+                      {0.5f, 0.5f},
+                      {20, 20},
+                      1,
+                      1,
+                      180,
+                      false,
+                      {20, 20},
+                      {40, 40}},
         // Layers sit by their corner but scale about their centre.
-        TransformCase{"ignoreAnchorPosition", {10, 10}, {0.5f, 0.5f}, {100, 100}, 1, 1, 0, true,
-                      {0, 0}, {10, 10}},
-        TransformCase{"ignoreAnchorScale", {0, 0}, {0.5f, 0.5f}, {100, 100}, 0.5f, 0.5f, 0, true,
-                      {0, 0}, {25, 25}},
+        TransformCase{"ignoreAnchorPosition",
+                      {10, 10},
+                      {0.5f, 0.5f},
+                      {100, 100},
+                      1,
+                      1,
+                      0,
+                      true,
+                      {0, 0},
+                      {10, 10}},
+        TransformCase{"ignoreAnchorScale",
+                      {0, 0},
+                      {0.5f, 0.5f},
+                      {100, 100},
+                      0.5f,
+                      0.5f,
+                      0,
+                      true,
+                      {0, 0},
+                      {25, 25}},
         TransformCase{"flipX", {0, 0}, {0.5f, 0.5f}, {10, 10}, -1, 1, 0, false, {0, 0}, {5, -5}}),
     [](const ::testing::TestParamInfo<TransformCase>& param) { return param.param.name; });
 
@@ -247,7 +287,7 @@ TEST_F(NodeTest, EnterAndExitRunParentsFirstOnEnterChildrenFirstOnExit) {
     EXPECT_TRUE(mLog.empty()); // not in a running scene yet
     mScene->addChild(parent);
     EXPECT_EQ(mLog, (std::vector<std::string>{"enter parent", "enter child", "finish parent",
-                                             "finish child"}));
+                                              "finish child"}));
     EXPECT_TRUE(parent->isRunning());
     mLog.clear();
     parent->removeFromParent();
@@ -334,7 +374,7 @@ TEST_F(NodeTest, RemovingAChildFromItsOwnExitIsSafe) {
     remover->mVictim = victim;
     parent->addChild(victim);
     parent->addChild(remover); // removed first, since children leave from the back
-    step(); // drain the pool: only the parent holds them now
+    step();                    // drain the pool: only the parent holds them now
     parent->removeAllChildren();
     EXPECT_EQ(parent->getChildrenCount(), 0u);
 }

@@ -1,4 +1,5 @@
 #include "engine/core/RefCounted.h"
+
 #include "engine/core/ReleasePool.h"
 #include "engine/scene/Node.h"
 

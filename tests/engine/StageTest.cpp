@@ -1,5 +1,4 @@
 #include "StageFixture.h"
-
 #include "engine/action/Action.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/event/InputRouter.h"
