@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,11 @@ struct TransformCase {
     Vec2 local;    // a point in the node's space
     Vec2 expected; // where it lands in the parent's space
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const TransformCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class NodeTransformTest : public StageFixture,
                           public ::testing::WithParamInterface<TransformCase> {};

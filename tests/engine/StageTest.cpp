@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,11 @@ struct ConversionCase {
     Vec2 framePoint;  // pixels, y down
     Vec2 designPoint; // design points, y up
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const ConversionCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StageConversionTest : public StageFixture,
                             public ::testing::WithParamInterface<ConversionCase> {};

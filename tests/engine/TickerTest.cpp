@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,11 @@ struct TimerCase {
     int frames;
     int expectedFires;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const TimerCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TickerTimerTest : public ::testing::TestWithParam<TimerCase> {};
 
