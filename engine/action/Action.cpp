@@ -17,6 +17,15 @@ bool Action::isDone() const {
     return true;
 }
 
+void FiniteTimeAction::updateAtTime(double seconds) {
+    const double duration = mDuration;
+    float t = 1.0f;
+    if (duration > 0.0 && seconds + TIME_EPSILON < duration) {
+        t = static_cast<float>(std::max(seconds / duration, 0.0));
+    }
+    update(t);
+}
+
 bool ActionInterval::initWithDuration(float duration) {
     mDuration = std::max(duration, 0.0f);
     mElapsed = 0.0;
@@ -36,12 +45,7 @@ void ActionInterval::step(float dt) {
         mElapsed = 0.0;
     }
     mElapsed += dt;
-    const double duration = mDuration;
-    float t = 1.0f;
-    if (duration > 0.0 && mElapsed + TIME_EPSILON < duration) {
-        t = static_cast<float>(std::max(mElapsed / duration, 0.0));
-    }
-    update(t);
+    updateAtTime(mElapsed);
 }
 
 bool ActionInterval::isDone() const {
@@ -58,6 +62,10 @@ void ActionInstant::startWithTarget(Node* target) {
 }
 
 void ActionInstant::step(float) {
+    updateAtTime(0.0);
+}
+
+void ActionInstant::updateAtTime(double) {
     update(1.0f);
     mDone = true;
 }

@@ -13,7 +13,9 @@
 // Timing is exact at a fixed step: elapsed time is kept in double precision and an action
 // whose end lies within TIME_EPSILON of the elapsed time is done, so 24 steps of 1/60 s
 // complete a 0.4 s action. Leftover time past an action's end is reported by
-// `getOverflow()` so that sequences and repeats carry it into what follows.
+// `getOverflow()`. Composite actions (sequence, spawn, repeat) drive their parts with
+// `updateAtTime(seconds)`, which keeps the double-precision time down the tree; a leaf
+// turns it into the progress its `update(t)` expects.
 //
 // Ownership: the ActionManager retains a running action and its target; `clone()` and
 // `reverse()` return new autoreleased actions (reverse gives null for actions that have
@@ -63,6 +65,10 @@ public:
     float getDuration() const { return mDuration; }
     void setDuration(float duration) { mDuration = duration; }
 
+    // Applies the state `seconds` into the action: update(seconds / duration), or update(1)
+    // once the end is within TIME_EPSILON. Composites override it to pass exact time on.
+    virtual void updateAtTime(double seconds);
+
     FiniteTimeAction* clone() const override = 0;
     FiniteTimeAction* reverse() const override = 0;
 
@@ -95,6 +101,8 @@ class ActionInstant : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
+    // An instant has no time inside it: any time applies it whole.
+    void updateAtTime(double seconds) override;
     bool isDone() const override { return mDone; }
 
     ActionInstant* clone() const override = 0;
