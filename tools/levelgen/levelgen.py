@@ -1,0 +1,534 @@
+#!/usr/bin/env python3
+"""Writes the game's level catalogue, assets/level/levels.json, from the levels below.
+
+Each level is drawn as a picture of its board, one string per row (top row first):
+
+    o   a square
+    _   no square; falling pieces pass through it (a hole in a lane)
+    #   no square; pieces do not pass (a wall, or outside the board's outline)
+    s   a square with a spawn point of its own
+
+Every column gets a spawn point on its topmost square, and so does every square that
+nothing above can refill (straight down through holes, or by a diagonal slide from a fed
+square that the walls beside it leave room for; slides from the upper left need both
+side squares open, so a board that widens to the right below a wall needs such points).
+`s` adds a spawn point by hand. Colours are letters: R red, Y yellow, B blue, G green, P purple,
+O orange. Targets are colour letters with how many of that colour to collect.
+
+The script checks what a player needs before it writes anything: the board fits, the
+colours of the targets are in play, star scores rise. Run it after editing a level:
+
+    python3 tools/levelgen/levelgen.py            # rewrites assets/level/levels.json
+    python3 tools/levelgen/levelgen.py --check    # fails if the file is not up to date
+"""
+
+import argparse
+import json
+import os
+import sys
+
+COLOURS = "RYBGPO"  # colour c (1..6) is COLOURS[c - 1]
+
+# Cell codes of the level file: kind in the last digit.
+SQUARE, PASS_BLANK, WALL, SPAWN = 0, 1, 2, 3
+GENERATED_PIECE = 0
+ROWS, COLS = 10, 9
+
+# Points a move earns on average with this many colours in play (bigger groups with
+# fewer colours), used to place the star scores when a level does not set them.
+POINTS_PER_MOVE = {3: 300, 4: 220, 5: 170, 6: 140}
+
+
+def level(moves, colours, targets, shape, stars=None):
+    return {"moves": moves, "colours": colours, "targets": targets, "shape": shape,
+            "stars": stars}
+
+
+FULL_7x7 = ["ooooooo"] * 7
+FULL_8x8 = ["oooooooo"] * 8
+FULL_9x9 = ["ooooooooo"] * 9
+
+LEVELS = [
+    # 1-5: three colours, open boards; the first one is won with moves to spare.
+    level(20, "RYB", {"R": 10}, FULL_7x7, stars=(800, 2500, 5000)),
+    level(20, "RYB", {"Y": 15}, FULL_8x8),
+    level(22, "RYB", {"B": 20, "R": 10}, FULL_9x9),
+    level(20, "RGB", {"G": 24}, [
+        "#ooooooo#",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "#ooooooo#",
+    ]),
+    level(22, "RYG", {"R": 18, "G": 18}, [
+        "ooo#ooo",
+        "ooo#ooo",
+        "ooooooo",
+        "ooooooo",
+        "ooooooo",
+        "ooooooo",
+        "ooooooo",
+        "ooooooo",
+    ]),
+    # 6-10: four colours, first holes.
+    level(25, "RYBG", {"B": 20}, FULL_9x9),
+    level(24, "RYBG", {"R": 15, "Y": 15}, [
+        "ooooooooo",
+        "ooooooooo",
+        "ooo___ooo",
+        "ooo___ooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ]),
+    level(25, "RYBP", {"P": 25}, [
+        "##ooooo##",
+        "#ooooooo#",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "#ooooooo#",
+        "##ooooo##",
+    ]),
+    level(24, "RYGP", {"G": 18, "P": 18}, [
+        "ooooooooo",
+        "ooooooooo",
+        "oo#ooo#oo",
+        "oo#ooo#oo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ]),
+    level(26, "RYBG", {"R": 15, "Y": 15, "B": 15}, FULL_8x8),
+    # 11-15: narrow necks and lanes.
+    level(28, "RYBG", {"Y": 30}, [
+        "ooooooooo",
+        "ooooooooo",
+        "#ooooooo#",
+        "##ooooo##",
+        "###ooo###",
+        "###ooo###",
+        "##ooooo##",
+        "#ooooooo#",
+        "ooooooooo",
+        "ooooooooo",
+    ]),
+    level(26, "RYBO", {"O": 22, "B": 14}, [
+        "ooo_ooo",
+        "ooo_ooo",
+        "ooo_ooo",
+        "ooooooo",
+        "ooooooo",
+        "ooooooo",
+        "ooooooo",
+        "ooooooo",
+        "ooooooo",
+    ]),
+    level(26, "RGBP", {"R": 20, "P": 20}, [
+        "ooo###ooo",
+        "ooo###ooo",
+        "ooo###ooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ]),
+    level(25, "RYBG", {"G": 30}, [
+        "oooo#oooo",
+        "oooo#oooo",
+        "oooo#oooo",
+        "oooo#oooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ]),
+    level(24, "RYBG", {"R": 14, "Y": 14, "B": 14, "G": 14}, FULL_9x9),
+    # 16-20: five colours, broken boards.
+    level(28, "RYBGP", {"R": 20}, FULL_9x9),
+    level(28, "RYBGP", {"B": 18, "G": 18}, [
+        "ooooooooo",
+        "o_ooooo_o",
+        "o_ooooo_o",
+        "ooooooooo",
+        "oooo_oooo",
+        "oooo_oooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ]),
+    level(30, "RYBGO", {"O": 25}, [
+        "#ooooooo#",
+        "ooooooooo",
+        "ooo###ooo",
+        "ooo###ooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "#ooooooo#",
+    ]),
+    level(30, "RYBGP", {"Y": 20, "P": 20}, [
+        "oooo#oooo",
+        "ooo###ooo",
+        "oo#####oo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ]),
+    level(30, "RYBGP", {"R": 15, "Y": 15, "B": 15}, [
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "o#o#o#o#o",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ]),
+    # 21-25: hourglasses, islands and tunnels.
+    level(30, "RYBGP", {"G": 32}, [
+        "ooooooooo",
+        "#ooooooo#",
+        "##ooooo##",
+        "###ooo###",
+        "####o####",
+        "###ooo###",
+        "##ooooo##",
+        "#ooooooo#",
+        "ooooooooo",
+    ]),
+    level(28, "RYBGO", {"B": 20, "O": 20}, [
+        "oooo_oooo",
+        "oooo_oooo",
+        "oooo_oooo",
+        "oooo_oooo",
+        "oooo_oooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ]),
+    level(30, "RYBGP", {"P": 22, "R": 22}, [
+        "ooooooooo",
+        "ooooooooo",
+        "oo##o##oo",
+        "oo#ooo#oo",
+        "oo#ooo#oo",
+        "oo#####oo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ]),
+    level(30, "RYGPO", {"Y": 18, "G": 18, "O": 18}, [
+        "#o#o#o#o#",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ]),
+    level(32, "RYBGP", {"R": 16, "Y": 16, "B": 16, "G": 16}, [
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "___ooo___",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ]),
+    # 26-30: five colours, tight boards.
+    level(30, "RYBGP", {"B": 35}, [
+        "oo#####oo",
+        "ooo###ooo",
+        "oooo#oooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ]),
+    level(28, "RYBGO", {"R": 22, "O": 22}, [
+        "ooo#o#ooo",
+        "ooo#o#ooo",
+        "ooooooooo",
+        "ooooooooo",
+        "#ooooooo#",
+        "#ooooooo#",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ]),
+    level(30, "RYBGP", {"G": 20, "P": 20, "Y": 20}, [
+        "ooooooo",
+        "ooooooo",
+        "ooooooo",
+        "oo###oo",
+        "ooooooo",
+        "ooooooo",
+        "ooooooo",
+        "ooooooo",
+        "ooooooo",
+        "ooooooo",
+    ]),
+    level(32, "RYBGP", {"R": 40}, [
+        "ooooooooo",
+        "ooooooooo",
+        "oo_____oo",
+        "ooooooooo",
+        "ooooooooo",
+        "oo_____oo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ]),
+    level(32, "RYBGO", {"R": 15, "Y": 15, "B": 15, "O": 15}, [
+        "##ooooo##",
+        "#ooooooo#",
+        "ooooooooo",
+        "ooooooooo",
+        "oooo#oooo",
+        "ooo###ooo",
+        "oooo#oooo",
+        "ooooooooo",
+        "ooooooooo",
+        "#ooooooo#",
+    ]),
+    # 31-36: all six colours; every move counts.
+    level(32, "RYBGPO", {"P": 24}, FULL_9x9),
+    level(32, "RYBGPO", {"Y": 18, "O": 18}, [
+        "ooooooooo",
+        "ooooooooo",
+        "o#ooooo#o",
+        "o#ooooo#o",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ]),
+    level(34, "RYBGPO", {"B": 30}, [
+        "ooooooooo",
+        "#ooooooo#",
+        "##ooooo##",
+        "###ooo###",
+        "###ooo###",
+        "##ooooo##",
+        "#ooooooo#",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ]),
+    level(34, "RYBGPO", {"R": 16, "G": 16, "P": 16}, [
+        "oooo_oooo",
+        "oooo_oooo",
+        "ooooooooo",
+        "oo#ooo#oo",
+        "oo#ooo#oo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ]),
+    level(35, "RYBGPO", {"O": 35}, [
+        "oo#ooo#oo",
+        "oo#ooo#oo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "oo#ooo#oo",
+        "oo#ooo#oo",
+        "ooooooooo",
+    ]),
+    level(36, "RYBGPO", {"R": 15, "Y": 15, "B": 15, "G": 15}, [
+        "ooooooooo",
+        "ooooooooo",
+        "ooo___ooo",
+        "ooo___ooo",
+        "ooooooooo",
+        "ooooooooo",
+        "#ooooooo#",
+        "##ooooo##",
+        "###ooo###",
+        "###ooo###",
+    ]),
+]
+
+
+class LevelError(Exception):
+    pass
+
+
+def board_codes(number, shape):
+    """The 10 x 9 cell codes of a shape, with a spawn point on each column's top square."""
+    height = len(shape)
+    width = len(shape[0]) if shape else 0
+    if not 1 <= height <= ROWS or not 1 <= width <= COLS:
+        raise LevelError("level %d: board is %d x %d, at most %d x %d" % (number, height, width, ROWS, COLS))
+    for row in shape:
+        if len(row) != width:
+            raise LevelError("level %d: rows of different widths" % number)
+        if set(row) - set("o_#s"):
+            raise LevelError("level %d: unknown marks %s" % (number, sorted(set(row) - set("o_#s"))))
+    kinds = {"o": SQUARE, "s": SPAWN, "_": PASS_BLANK, "#": WALL}
+    cells = [[WALL] * COLS for _ in range(ROWS)]
+    for r, row in enumerate(shape):
+        for c, mark in enumerate(row):
+            cells[r][c] = kinds[mark]
+    for c in range(width):
+        for r in range(height):
+            if shape[r][c] in "os":
+                cells[r][c] = SPAWN
+                break
+    while True:
+        starved = starved_squares(cells, height, width)
+        if not starved:
+            return cells, width, height
+        r, c = starved[0]
+        cells[r][c] = SPAWN
+
+
+def starved_squares(cells, height, width):
+    """The squares that cannot get a new piece: not from a spawn point, not from the
+    square straight above (through holes that pieces pass), not by a diagonal slide."""
+    square = lambda r, c: 0 <= r < height and 0 <= c < width and cells[r][c] in (SQUARE, SPAWN)
+    wall = lambda r, c: not (0 <= r < height and 0 <= c < width) or cells[r][c] == WALL
+    fed = {(r, c) for r in range(height) for c in range(width) if cells[r][c] == SPAWN}
+    changed = True
+    while changed:
+        changed = False
+        for r in range(height):
+            for c in range(width):
+                if not square(r, c) or (r, c) in fed:
+                    continue
+                up = r - 1
+                while up >= 0 and cells[up][c] == PASS_BLANK:
+                    up -= 1
+                straight = up >= 0 and square(up, c) and (up, c) in fed
+                left = square(r - 1, c - 1) and (r - 1, c - 1) in fed and not wall(r - 1, c) and not wall(r, c - 1)
+                right = (r > 0 and square(r - 1, c + 1) and (r - 1, c + 1) in fed
+                         and not (wall(r - 1, c) and wall(r, c + 1)))
+                if straight or left or right:
+                    fed.add((r, c))
+                    changed = True
+    return [(r, c) for r in range(height) for c in range(width) if square(r, c) and (r, c) not in fed]
+
+
+def star_scores(number, spec):
+    if spec["stars"]:
+        stars = list(spec["stars"])
+    else:
+        base = spec["moves"] * POINTS_PER_MOVE[len(spec["colours"])]
+        stars = [int(round(base * f / 100.0)) * 100 for f in (0.35, 0.7, 1.1)]
+    if not 0 < stars[0] < stars[1] < stars[2]:
+        raise LevelError("level %d: star scores %s do not rise" % (number, stars))
+    return stars
+
+
+def encode(number, spec):
+    colours = spec["colours"]
+    if not 3 <= len(colours) <= 6 or set(colours) - set(COLOURS) or len(set(colours)) != len(colours):
+        raise LevelError("level %d: colours %r" % (number, colours))
+    mask = 0
+    for letter in colours:
+        mask |= 1 << COLOURS.index(letter)
+    targets = []
+    for letter, count in spec["targets"].items():
+        if letter not in colours:
+            raise LevelError("level %d: target colour %s is not in play" % (number, letter))
+        targets.append({"target": COLOURS.index(letter) + 1, "count": count})
+    if not 1 <= len(targets) <= 4:
+        raise LevelError("level %d: %d targets" % (number, len(targets)))
+    targets += [{"target": 0, "count": 0}] * (4 - len(targets))
+    if spec["moves"] <= 0:
+        raise LevelError("level %d: no moves" % number)
+    cells, width, height = board_codes(number, spec["shape"])
+    candies = [[GENERATED_PIECE] * COLS for _ in range(ROWS)]
+    return {
+        "movecount": spec["moves"],
+        "color": mask,
+        "scores": star_scores(number, spec),
+        "mLevelCandySource": 0,
+        "targets": targets,
+        "sourceRows": "",
+        "prob": 0,
+        "board": [{"Width": width, "Height": height, "cells": cells, "candies": candies}],
+    }
+
+
+def render(levels):
+    """JSON with one board row per line, so a diff shows which squares changed."""
+    out = ['{"levels": [']
+    for i, lv in enumerate(levels):
+        board = lv["board"][0]
+        rows = lambda grid: ",\n".join("        " + json.dumps(row) for row in grid)
+        out.append("  {")
+        for key in ("movecount", "color", "scores", "mLevelCandySource", "targets", "sourceRows", "prob"):
+            out.append("    %s: %s," % (json.dumps(key), json.dumps(lv[key])))
+        out.append('    "board": [{')
+        out.append('      "Width": %d, "Height": %d,' % (board["Width"], board["Height"]))
+        out.append('      "cells": [\n%s\n      ],' % rows(board["cells"]))
+        out.append('      "candies": [\n%s\n      ]' % rows(board["candies"]))
+        out.append("    }]")
+        out.append("  }" + ("," if i + 1 < len(levels) else ""))
+    out.append("]}")
+    return "\n".join(out) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+    parser.add_argument("--output", default=os.path.join(root, "assets", "level", "levels.json"))
+    parser.add_argument("--check", action="store_true", help="fail if the output is not up to date")
+    args = parser.parse_args()
+    try:
+        text = render([encode(i + 1, spec) for i, spec in enumerate(LEVELS)])
+    except LevelError as error:
+        print("levelgen: %s" % error, file=sys.stderr)
+        return 1
+    if args.check:
+        try:
+            with open(args.output, encoding="utf-8") as f:
+                current = f.read()
+        except OSError:
+            current = None
+        if current != text:
+            print("levelgen: %s is not up to date; run tools/levelgen/levelgen.py" % args.output,
+                  file=sys.stderr)
+            return 1
+        return 0
+    with open(args.output, "w", encoding="utf-8") as f:
+        f.write(text)
+    print("levelgen: wrote %d levels to %s" % (len(LEVELS), args.output))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
