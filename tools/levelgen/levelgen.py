@@ -441,40 +441,40 @@ def starved_squares(cells, height, width):
     return [(r, c) for r in range(height) for c in range(width) if square(r, c) and (r, c) not in fed]
 
 
-def star_scores(number, spec):
-    if spec["stars"]:
-        stars = list(spec["stars"])
+def star_scores(number, recipe):
+    if recipe["stars"]:
+        stars = list(recipe["stars"])
     else:
-        base = spec["moves"] * POINTS_PER_MOVE[len(spec["colours"])]
+        base = recipe["moves"] * POINTS_PER_MOVE[len(recipe["colours"])]
         stars = [int(round(base * f / 100.0)) * 100 for f in (0.35, 0.7, 1.1)]
     if not 0 < stars[0] < stars[1] < stars[2]:
         raise LevelError("level %d: star scores %s do not rise" % (number, stars))
     return stars
 
 
-def encode(number, spec):
-    colours = spec["colours"]
+def encode(number, recipe):
+    colours = recipe["colours"]
     if not 3 <= len(colours) <= 6 or set(colours) - set(COLOURS) or len(set(colours)) != len(colours):
         raise LevelError("level %d: colours %r" % (number, colours))
     mask = 0
     for letter in colours:
         mask |= 1 << COLOURS.index(letter)
     targets = []
-    for letter, count in spec["targets"].items():
+    for letter, count in recipe["targets"].items():
         if letter not in colours:
             raise LevelError("level %d: target colour %s is not in play" % (number, letter))
         targets.append({"target": COLOURS.index(letter) + 1, "count": count})
     if not 1 <= len(targets) <= 4:
         raise LevelError("level %d: %d targets" % (number, len(targets)))
     targets += [{"target": 0, "count": 0}] * (4 - len(targets))
-    if spec["moves"] <= 0:
+    if recipe["moves"] <= 0:
         raise LevelError("level %d: no moves" % number)
-    cells, width, height = board_codes(number, spec["shape"])
+    cells, width, height = board_codes(number, recipe["shape"])
     candies = [[GENERATED_PIECE] * COLS for _ in range(ROWS)]
     return {
-        "movecount": spec["moves"],
+        "movecount": recipe["moves"],
         "color": mask,
-        "scores": star_scores(number, spec),
+        "scores": star_scores(number, recipe),
         "mLevelCandySource": 0,
         "targets": targets,
         "sourceRows": "",
@@ -509,7 +509,7 @@ def main():
     parser.add_argument("--check", action="store_true", help="fail if the output is not up to date")
     args = parser.parse_args()
     try:
-        text = render([encode(i + 1, spec) for i, spec in enumerate(LEVELS)])
+        text = render([encode(i + 1, recipe) for i, recipe in enumerate(LEVELS)])
     except LevelError as error:
         print("levelgen: %s" % error, file=sys.stderr)
         return 1
