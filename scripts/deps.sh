@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config clang-format
+    build-essential cmake ninja-build pkg-config clang-format python3
     rapidjson-dev libgtest-dev libgmock-dev libbenchmark-dev
     libpng-dev libfreetype-dev libpugixml-dev libstb-dev
     libsdl2-dev libsdl2-mixer-dev libgl-dev libgles-dev libegl-dev
