@@ -1,12 +1,22 @@
-// tavrona: the game's program. For now it runs the headless host: an empty scene for a
-// number of frames, then a summary of what the frame loop did.
+// tavrona: the game's program. It opens the desktop window (or, with --headless, runs the
+// headless host: silent renderer, fixed 1/60 s steps as fast as the CPU allows) and shows
+// the first scene.
 //
-//   tavrona [--headless] [--frames N]
+//   tavrona [--headless] [--frames N] [--screenshot FILE.png] [--assets DIR]
+//           [--store FILE] [--levels FILE]
+//
+// Paths: the asset tree defaults to the one the build makes next to the program
+// (build/<preset>/assets); the progress store defaults to the user's data directory.
+#include "engine/core/Files.h"
+#include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Stage.h"
+#include "engine/platform/desktop/DesktopHost.h"
 #include "engine/platform/headless/HeadlessHost.h"
-#include "engine/scene/Layer.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Scene.h"
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,48 +26,115 @@
 
 namespace {
 
-void printUsage() {
-    std::fprintf(stderr, "usage: tavrona [--headless] [--frames N]\n");
+const char* const kTag = "tavrona";
+
+constexpr long kMaxFrames = 100000000;
+constexpr long kHeadlessFrames = 120;
+
+struct Options {
+    bool headless = false;
+    long frames = -1; // -1: not given
+    std::string screenshotPath;
+    std::string assetsDir;
+    std::string storePath;
+    std::string levelsPath;
+};
+
+void printUsage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: tavrona [--headless] [--frames N] [--screenshot FILE.png]\n"
+                 "               [--assets DIR] [--store FILE] [--levels FILE]\n"
+                 "  --headless        no window: silent renderer, fixed 1/60 s steps\n"
+                 "  --frames N        run N frames, then exit (headless default: %ld)\n"
+                 "  --screenshot FILE after the last frame, save the window as a PNG and exit\n"
+                 "  --assets DIR      the runtime asset tree (default: the build's assets)\n"
+                 "  --store FILE      the progress file (default: in the user's data folder)\n"
+                 "  --levels FILE     play this level file instead of the built-in one\n",
+                 kHeadlessFrames);
 }
 
-} // namespace
+bool isDirectory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
 
-int main(int argc, char** argv) {
-    long frames = 120;
+// The asset tree the build puts beside the program: build/<preset>/assets, while the
+// program is build/<preset>/hosts/tavrona.
+std::string defaultAssetsDir() {
+    const std::string exeDir = DesktopHost::getExecutableDirectory();
+    if (exeDir.empty()) {
+        return "assets";
+    }
+    const std::string beside = exeDir + "/assets";
+    if (isDirectory(beside)) {
+        return beside;
+    }
+    const size_t slash = exeDir.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : exeDir.substr(0, slash)) + "/assets";
+}
+
+// Parses the command line into `options`; returns the exit status to stop with, or -1.
+int parseArguments(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--headless") {
-            continue;
+        const bool takesValue = arg == "--frames" || arg == "--screenshot" || arg == "--assets" ||
+                                arg == "--store" || arg == "--levels";
+        if (takesValue && i + 1 >= argc) {
+            std::fprintf(stderr, "tavrona: %s needs a value\n", arg.c_str());
+            printUsage(stderr);
+            return 2;
         }
-        if (arg == "--frames" && i + 1 < argc) {
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--frames") {
             char* end = nullptr;
-            frames = std::strtol(argv[++i], &end, 10);
-            if (!end || *end != '\0' || frames < 0 || frames > 100000000) {
-                std::fprintf(stderr, "tavrona: --frames needs a count from 0 to 100000000\n");
+            const char* value = argv[++i];
+            options.frames = std::strtol(value, &end, 10);
+            if (end == value || *end != '\0' || options.frames < 0 || options.frames > kMaxFrames) {
+                std::fprintf(stderr, "tavrona: --frames needs a count from 0 to %ld\n", kMaxFrames);
                 return 2;
             }
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            printUsage();
+        } else if (arg == "--screenshot") {
+            options.screenshotPath = argv[++i];
+        } else if (arg == "--assets") {
+            options.assetsDir = argv[++i];
+        } else if (arg == "--store") {
+            options.storePath = argv[++i];
+        } else if (arg == "--levels") {
+            options.levelsPath = argv[++i];
+        } else if (arg == "--help" || arg == "-h") {
+            printUsage(stdout);
             return 0;
+        } else {
+            std::fprintf(stderr, "tavrona: unknown argument '%s'\n", arg.c_str());
+            printUsage(stderr);
+            return 2;
         }
-        std::fprintf(stderr, "tavrona: unknown argument '%s'\n", arg.c_str());
-        printUsage();
+        if (takesValue && argv[i][0] == '\0') {
+            std::fprintf(stderr, "tavrona: %s needs a non-empty value\n", arg.c_str());
+            return 2;
+        }
+    }
+    if (options.headless && !options.screenshotPath.empty()) {
+        std::fprintf(stderr, "tavrona: --screenshot needs the window; drop --headless\n");
         return 2;
     }
+    return -1;
+}
 
-    Stage& stage = Stage::getInstance();
-    stage.setDesignResolutionSize(720.0f, 1280.0f);
-    stage.setAnimationInterval(1.0f / 60.0f);
-
-    HeadlessHost host;
+Scene* createFirstScene() {
     Scene* scene = Scene::create();
-    scene->addChild(Layer::create());
-    stage.runWithScene(scene);
+    scene->addChild(ColorLayer::create(Color4B(24, 28, 46, 255)));
+    return scene;
+}
+
+int runHeadless(const Options& options) {
+    Stage& stage = Stage::getInstance();
+    HeadlessHost host;
+    stage.runWithScene(createFirstScene());
 
     const auto start = std::chrono::steady_clock::now();
-    host.runFrames(static_cast<uint64_t>(frames));
+    host.runFrames(static_cast<uint64_t>(options.frames < 0 ? kHeadlessFrames : options.frames));
     const auto wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
 
     std::printf("tavrona headless: %llu frames, %.3f s of game time in %.3f ms of wall time\n",
@@ -68,4 +145,49 @@ int main(int argc, char** argv) {
                 stage.getRenderer().getDrawCalls());
     stage.reset();
     return 0;
+}
+
+int runDesktop(const Options& options) {
+    DesktopHostOptions hostOptions;
+    hostOptions.frames = options.frames < 0 ? 0 : static_cast<uint64_t>(options.frames);
+    hostOptions.screenshotPath = options.screenshotPath;
+    DesktopHost host;
+    std::string error;
+    if (!host.open(hostOptions, error)) {
+        std::fprintf(stderr, "tavrona: %s\n", error.c_str());
+        return 1;
+    }
+    Stage::getInstance().runWithScene(createFirstScene());
+    const int status = host.run();
+    Stage::getInstance().reset();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    const int status = parseArguments(argc, argv, options);
+    if (status >= 0) {
+        return status;
+    }
+    if (options.assetsDir.empty()) {
+        options.assetsDir = defaultAssetsDir();
+    }
+    if (options.storePath.empty()) {
+        options.storePath = KeyValueStore::defaultPath();
+    }
+    if (!isDirectory(options.assetsDir)) {
+        LOG_WARNING(kTag, "asset tree %s not found: build the assets or pass --assets DIR",
+                    options.assetsDir.c_str());
+    }
+    Files::getInstance().setResourceRoot(options.assetsDir);
+    LOG_DEBUG(kTag, "assets %s, progress store %s, levels %s", options.assetsDir.c_str(),
+              options.storePath.empty() ? "(none: no home directory)" : options.storePath.c_str(),
+              options.levelsPath.empty() ? "(built in)" : options.levelsPath.c_str());
+
+    Stage& stage = Stage::getInstance();
+    stage.setDesignResolutionSize(720.0f, 1280.0f);
+    stage.setAnimationInterval(1.0f / 60.0f);
+    return options.headless ? runHeadless(options) : runDesktop(options);
 }

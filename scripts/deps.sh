@@ -9,6 +9,8 @@ packages=(
     libpng-dev libfreetype-dev libpugixml-dev libstb-dev
     libsdl2-dev libsdl2-mixer-dev libgl-dev libgles-dev libegl-dev
     xvfb xauth
+    python3-cairo python3-freetype lame vorbis-tools libjpeg-turbo-progs
+    fonts-comfortaa fonts-dejavu-core
 )
 
 missing=()

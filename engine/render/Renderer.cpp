@@ -1,58 +1,132 @@
 #include "engine/render/Renderer.h"
 
-size_t SilentBackend::render(const std::vector<RenderCommand>& commands) {
-    return Renderer::countBatches(commands);
+namespace {
+
+bool isQuad(RenderCommandType type) {
+    return type == RenderCommandType::TexturedQuad || type == RenderCommandType::ColoredQuad;
 }
+
+// Whether `c` can be drawn in the same call as `previous`.
+bool sameState(const RenderCommand& previous, const RenderCommand& c) {
+    return previous.type == c.type && previous.texture == c.texture && previous.blend == c.blend &&
+           previous.stencilDepth == c.stencilDepth;
+}
+
+} // namespace
 
 void Renderer::beginFrame() {
     mCommands.clear();
     mVisitCount = 0;
     mDrawCalls = 0;
-    mStencilDepth = 0;
+    mOpenStencils.clear();
 }
 
 void Renderer::addCommand(const RenderCommand& command) {
+    if (!isQuad(command.type)) {
+        return;
+    }
     mCommands.push_back(command);
-    mCommands.back().stencilDepth = mStencilDepth;
+    mCommands.back().stencilDepth = getStencilDepth();
 }
 
-void Renderer::pushStencil() {
-    RenderCommand command;
-    command.type = RenderCommandType::StencilPush;
-    command.stencilDepth = mStencilDepth++;
-    mCommands.push_back(command);
+void Renderer::addTexturedQuad(const TextureImage* texture, const Vec2 corners[4],
+                               const Vec2 uvs[4], const Color4F& color, BlendMode blend) {
+    if (!texture) {
+        return;
+    }
+    RenderCommand& c = mCommands.emplace_back();
+    c.type = RenderCommandType::TexturedQuad;
+    for (int i = 0; i < 4; ++i) {
+        c.corners[i] = corners[i];
+        c.uvs[i] = uvs[i];
+    }
+    c.color = color;
+    c.texture = texture;
+    c.blend = blend;
+    c.stencilDepth = getStencilDepth();
+}
+
+void Renderer::addColoredQuad(const Vec2 corners[4], const Color4F& color, BlendMode blend) {
+    RenderCommand& c = mCommands.emplace_back();
+    c.type = RenderCommandType::ColoredQuad;
+    for (int i = 0; i < 4; ++i) {
+        c.corners[i] = corners[i];
+    }
+    c.color = color;
+    c.blend = blend;
+    c.stencilDepth = getStencilDepth();
+}
+
+void Renderer::addMarker(RenderCommandType type, int depth) {
+    RenderCommand& c = mCommands.emplace_back();
+    c.type = type;
+    c.stencilDepth = depth;
+}
+
+bool Renderer::pushStencil(float alphaThreshold, bool inverted) {
+    if (getStencilDepth() >= MAX_STENCIL_DEPTH) {
+        return false;
+    }
+    addMarker(RenderCommandType::StencilPush, getStencilDepth());
+    mCommands.back().alphaThreshold = alphaThreshold;
+    mCommands.back().inverted = inverted;
+    mOpenStencils.push_back(true);
+    return true;
+}
+
+void Renderer::beginStencilContent() {
+    if (mOpenStencils.empty() || !mOpenStencils.back()) {
+        return;
+    }
+    mOpenStencils.back() = false;
+    addMarker(RenderCommandType::StencilContent, getStencilDepth() - 1);
 }
 
 void Renderer::popStencil() {
-    if (mStencilDepth == 0) {
+    if (mOpenStencils.empty()) {
         return;
     }
-    RenderCommand command;
-    command.type = RenderCommandType::StencilPop;
-    command.stencilDepth = --mStencilDepth;
-    mCommands.push_back(command);
+    beginStencilContent();
+    mOpenStencils.pop_back();
+    addMarker(RenderCommandType::StencilPop, getStencilDepth());
 }
 
 void Renderer::endFrame() {
+    while (!mOpenStencils.empty()) {
+        popStencil();
+    }
     mDrawCalls = mBackend ? mBackend->render(mCommands) : 0;
 }
 
-size_t Renderer::countBatches(const std::vector<RenderCommand>& commands) {
-    size_t batches = 0;
-    const RenderCommand* previous = nullptr;
-    for (const RenderCommand& c : commands) {
-        const bool quad =
-            c.type == RenderCommandType::TexturedQuad || c.type == RenderCommandType::ColoredQuad;
-        if (!quad) {
-            ++batches;
-            previous = nullptr;
-            continue;
+void Renderer::splitIntoBatches(const std::vector<RenderCommand>& commands,
+                                std::vector<RenderBatch>& out) {
+    out.clear();
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const RenderCommand& c = commands[i];
+        if (isQuad(c.type) && !out.empty()) {
+            RenderBatch& last = out.back();
+            if (isQuad(last.type) && last.count < MAX_QUADS_PER_BATCH &&
+                sameState(commands[last.first], c)) {
+                ++last.count;
+                continue;
+            }
         }
-        if (!previous || previous->type != c.type || previous->texture != c.texture ||
-            previous->blend != c.blend || previous->stencilDepth != c.stencilDepth) {
-            ++batches;
-        }
-        previous = &c;
+        out.push_back({i, 1, c.type});
     }
-    return batches;
+}
+
+size_t Renderer::countBatches(const std::vector<RenderCommand>& commands) {
+    std::vector<RenderBatch> batches;
+    splitIntoBatches(commands, batches);
+    return countDrawCalls(batches);
+}
+
+size_t Renderer::countDrawCalls(const std::vector<RenderBatch>& batches) {
+    size_t calls = 0;
+    for (const RenderBatch& b : batches) {
+        if (isQuad(b.type)) {
+            ++calls;
+        }
+    }
+    return calls;
 }

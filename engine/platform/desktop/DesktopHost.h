@@ -1,0 +1,144 @@
+// DesktopHost: runs the stage in an SDL2 window on a Linux desktop, with OpenGL.
+//
+// What it does and the decisions behind it:
+// - Window: titled as asked (the game's is "Tavrona"), 480 × 960 by default (a phone's
+//   shape), resizable and HiDPI aware: the frame is the drawable size in pixels, which may
+//   be larger than the window size in points, and the design space is stretched over the
+//   whole of it (exact fit) every frame, so resizing never shows a border.
+// - Context: OpenGL ES 2.0 first, desktop GL 2.1 when ES is not offered, 8-bit stencil
+//   (clipping needs it; fewer bits give a warning and unclipped content). GL is loaded
+//   through SDL_GL_GetProcAddress, so one binary takes either.
+// - Frame loop: one Stage::drawFrame(dt) per frame with the real time since the previous
+//   frame (capped at MAX_FRAME_TIME, so a stall never makes the game leap), paced to the
+//   stage's animation interval by vsync when the driver has it and by SDL_Delay when it
+//   does not (Xvfb, the offscreen driver). The stage never blocks; only the host waits.
+// - Screenshots: with a screenshot path the host runs its frames at exactly 1/60 s each,
+//   unpaced, so the picture depends on the frame count only, reads the last frame back
+//   before presenting it and writes it as a PNG; then run() returns.
+// - Input: the left mouse button is the one finger (press, drag, release, with the mouse
+//   captured while it is down); losing the focus or going to the background cancels a
+//   touch in progress. Escape (and the Android back key) is the back key, Backspace is
+//   7, the digits 0–2 (also on the keypad) are 76–78; each key is queued pressed and
+//   released, auto-repeat ignored.
+// - Background: minimising stops the stage's animation and calls the background hook (the
+//   game pauses its audio there); restoring starts it again and calls the foreground hook.
+//   The time spent minimised is not given to the next frame.
+//
+// Ownership: the host owns the window, the context and the GL backend, and installs the
+// backend in the stage's renderer while it is open (the previous backend comes back at
+// close). Textures outlive it safely: the backend detaches from them.
+//
+// Bad input: open() returns false with a reason when SDL or GL cannot start (no display:
+// try SDL_VIDEODRIVER=offscreen or the headless host); a screenshot that cannot be written
+// makes run() return 1 after one error line.
+//
+// Usage:
+//   DesktopHost host;
+//   std::string error;
+//   if (!host.open(DesktopHostOptions(), error)) { ... }
+//   Stage::getInstance().runWithScene(MyScene::create());
+//   return host.run();
+#pragma once
+
+#include "engine/render/gl/GlBackend.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+union SDL_Event;
+
+struct DesktopHostOptions {
+    enum class Context {
+        Any,       // OpenGL ES 2.0, else desktop GL 2.1
+        DesktopGl, // desktop GL 2.1 only (where an ES driver misbehaves)
+    };
+
+    std::string title = "Tavrona";
+    int width = 480; // window size in points
+    int height = 960;
+    // Frames to run before run() returns; 0 runs until the window is closed (or 1 frame
+    // when a screenshot is asked for).
+    uint64_t frames = 0;
+    // Written after the last frame when not empty (a plain file path).
+    std::string screenshotPath;
+    Context context = Context::Any;
+};
+
+class DesktopHost {
+public:
+    static constexpr float MAX_FRAME_TIME = 0.25f;
+
+    DesktopHost() = default;
+    ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // Opens the window and the GL context and installs the backend.
+    bool open(const DesktopHostOptions& options, std::string& error);
+    bool isOpen() const { return mWindow != nullptr; }
+    // Uninstalls the backend and closes everything; open() may be called again after.
+    void close();
+
+    // Runs frames until the window closes, requestQuit() is called or the frame count is
+    // reached; writes the screenshot if asked. Returns the process exit status.
+    int run();
+    // One frame of `dt` seconds: events, drawFrame, present (nothing is drawn or presented
+    // while the stage is stopped). Tests drive the host with it.
+    void runFrame(float dt);
+    void requestQuit() { mQuit = true; }
+
+    // runFrame that also reads the frame back before presenting it (RGBA, top row first,
+    // alpha opaque, as the window shows it); after presenting, the buffer is undefined.
+    // False when nothing was drawn or the read failed.
+    bool runFrameAndRead(float dt, std::vector<uint8_t>& rgba, int& width, int& height);
+
+    // Called when the window is minimised and restored (after the stage stopped, before
+    // it starts again).
+    void setBackgroundCallback(std::function<void()> callback) {
+        mOnBackground = std::move(callback);
+    }
+    void setForegroundCallback(std::function<void()> callback) {
+        mOnForeground = std::move(callback);
+    }
+    bool isInBackground() const { return mBackground; }
+
+    GlBackend& getBackend() { return mBackend; }
+    SDL_Window* getWindow() const { return mWindow; }
+
+    // The directory of the running program, from /proc/self/exe; empty if unknown.
+    static std::string getExecutableDirectory();
+
+private:
+    bool createWindowAndContext(bool es, std::string& error);
+    void pollEvents();
+    void handleEvent(const SDL_Event& event);
+    void updateFrameSize();
+    // Draws one frame; false when the stage is stopped and drew nothing.
+    bool drawFrame(float dt);
+    bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
+    bool saveScreenshot(const std::string& path, std::string& error);
+    void present();
+    void cancelTouch();
+    void enterBackground();
+    void enterForeground();
+    // Window points (y down) to design points (y up).
+    Vec2 toDesign(int windowX, int windowY) const;
+
+    DesktopHostOptions mOptions;
+    SDL_Window* mWindow = nullptr;
+    void* mContext = nullptr; // SDL_GLContext
+    bool mSdlStarted = false;
+    GlBackend mBackend;
+    RenderBackend* mPreviousBackend = nullptr;
+
+    bool mQuit = false;
+    bool mBackground = false;
+    bool mTouchDown = false;
+    Vec2 mLastTouch;
+    uint64_t mLastCounter = 0; // performance counter at the previous frame; 0: none yet
+    std::function<void()> mOnBackground;
+    std::function<void()> mOnForeground;
+};

@@ -1,0 +1,251 @@
+#include "engine/scene/Atlas.h"
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/scene/TextureCache.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <pugixml.hpp>
+
+namespace {
+
+const char* const kTag = "atlas";
+
+bool isElement(const pugi::xml_node& node, const char* name) {
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
+pugi::xml_node nextElement(pugi::xml_node node) {
+    for (node = node.next_sibling(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element) {
+            return node;
+        }
+    }
+    return {};
+}
+
+pugi::xml_node firstElement(const pugi::xml_node& parent) {
+    for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element) {
+            return node;
+        }
+    }
+    return {};
+}
+
+// The value element that follows <key>key</key> in a plist <dict>, or an empty node.
+pugi::xml_node dictValue(const pugi::xml_node& dict, const char* key) {
+    for (pugi::xml_node node = firstElement(dict); node; node = nextElement(node)) {
+        if (isElement(node, "key") && std::strcmp(node.child_value(), key) == 0) {
+            return nextElement(node);
+        }
+    }
+    return {};
+}
+
+// Parses "{a,b}" (2 numbers) or "{{a,b},{c,d}}" (4 numbers), spaces allowed anywhere.
+bool parseBraced(const char* text, size_t count, float* out) {
+    std::string shape;
+    size_t found = 0;
+    const char* p = text;
+    const char* end = text + std::strlen(text);
+    while (p < end) {
+        const char c = *p;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            ++p;
+            continue;
+        }
+        if (c == '{' || c == '}' || c == ',') {
+            shape += c;
+            ++p;
+            continue;
+        }
+        if (c == '+') {
+            ++p; // from_chars takes no plus sign
+        }
+        float value = 0.0f;
+        const auto result = std::from_chars(p, end, value);
+        if (result.ec != std::errc() || !std::isfinite(value) || found == count) {
+            return false;
+        }
+        out[found++] = value;
+        shape += '#';
+        p = result.ptr;
+    }
+    return found == count && shape == (count == 2 ? "{#,#}" : "{{#,#},{#,#}}");
+}
+
+struct FrameEntry {
+    Rect rect;
+    bool rotated = false;
+    Vec2 offset;
+    Size originalSize;
+};
+
+// Reads one frame's dict; on failure puts the fault in `fault`.
+bool readFrame(const pugi::xml_node& dict, FrameEntry& entry, std::string& fault) {
+    if (!isElement(dict, "dict")) {
+        fault = "its value is not a <dict>";
+        return false;
+    }
+    const pugi::xml_node frame = dictValue(dict, "frame");
+    float r[4] = {};
+    if (!isElement(frame, "string") || !parseBraced(frame.child_value(), 4, r)) {
+        fault = std::string("\"frame\" is not {{x,y},{w,h}} but '") + frame.child_value() + "'";
+        return false;
+    }
+    entry.rect = Rect(r[0], r[1], r[2], r[3]);
+    entry.originalSize = entry.rect.size;
+
+    const pugi::xml_node rotated = dictValue(dict, "rotated");
+    if (rotated) {
+        if (!isElement(rotated, "true") && !isElement(rotated, "false")) {
+            fault = "\"rotated\" is neither <true/> nor <false/>";
+            return false;
+        }
+        entry.rotated = isElement(rotated, "true");
+    }
+    const pugi::xml_node offset = dictValue(dict, "offset");
+    if (offset) {
+        float o[2] = {};
+        if (!isElement(offset, "string") || !parseBraced(offset.child_value(), 2, o)) {
+            fault = std::string("\"offset\" is not {x,y} but '") + offset.child_value() + "'";
+            return false;
+        }
+        entry.offset = Vec2(o[0], o[1]);
+    }
+    const pugi::xml_node sourceSize = dictValue(dict, "sourceSize");
+    if (sourceSize) {
+        float s[2] = {};
+        if (!isElement(sourceSize, "string") || !parseBraced(sourceSize.child_value(), 2, s)) {
+            fault =
+                std::string("\"sourceSize\" is not {w,h} but '") + sourceSize.child_value() + "'";
+            return false;
+        }
+        entry.originalSize = Size(s[0], s[1]);
+    }
+    return true;
+}
+
+// The top <dict> of a property list, or an empty node after one warning.
+pugi::xml_node plistRoot(const pugi::xml_document& doc, const pugi::xml_parse_result& parsed,
+                         const std::string& name) {
+    if (!parsed) {
+        LOG_WARNING(kTag, "%s: not readable XML (%s at byte %lld); no frames loaded", name.c_str(),
+                    parsed.description(), static_cast<long long>(parsed.offset));
+        return {};
+    }
+    const pugi::xml_node plist = doc.child("plist");
+    const pugi::xml_node root = firstElement(plist);
+    if (!plist || !isElement(root, "dict")) {
+        LOG_WARNING(kTag, "%s: not a property list (no <plist><dict>); no frames loaded",
+                    name.c_str());
+        return {};
+    }
+    return root;
+}
+
+// Reads every frame under "frames" into `out`; false, after one warning, when there is no
+// "frames" dictionary.
+bool readFrames(const pugi::xml_node& root, Texture* texture, const std::string& name,
+                std::map<std::string, RefPtr<SpriteFrame>>& out) {
+    const pugi::xml_node frames = dictValue(root, "frames");
+    if (!isElement(frames, "dict")) {
+        LOG_WARNING(kTag, "%s: no \"frames\" dictionary; no frames loaded", name.c_str());
+        return false;
+    }
+    for (pugi::xml_node key = firstElement(frames); key; key = nextElement(nextElement(key))) {
+        if (!isElement(key, "key")) {
+            LOG_WARNING(kTag, "%s: <%s> where a frame name (<key>) belongs; the rest skipped",
+                        name.c_str(), key.name());
+            break;
+        }
+        const std::string frameName = key.child_value();
+        FrameEntry entry;
+        std::string fault;
+        if (!readFrame(nextElement(key), entry, fault)) {
+            LOG_WARNING(kTag, "%s: frame '%s' skipped: %s", name.c_str(), frameName.c_str(),
+                        fault.c_str());
+            continue;
+        }
+        SpriteFrame* frame = SpriteFrame::create(texture, entry.rect, entry.rotated, entry.offset,
+                                                 entry.originalSize, frameName);
+        if (!frame) {
+            continue; // SpriteFrame said why
+        }
+        if (out.count(frameName)) {
+            LOG_WARNING(kTag, "%s: frame '%s' listed twice; the later one kept", name.c_str(),
+                        frameName.c_str());
+        }
+        out[frameName] = frame;
+    }
+    return true;
+}
+
+} // namespace
+
+Atlas* Atlas::createFromFile(const std::string& plistName) {
+    const std::string xml = Files::getInstance().getStringFromFile(plistName);
+    if (xml.empty()) {
+        LOG_WARNING(kTag, "%s: missing or empty; no frames loaded", plistName.c_str());
+        return nullptr;
+    }
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
+    const pugi::xml_node root = plistRoot(doc, parsed, plistName);
+    if (!root) {
+        return nullptr;
+    }
+    const pugi::xml_node textureFile = dictValue(dictValue(root, "metadata"), "textureFileName");
+    if (!isElement(textureFile, "string") || textureFile.child_value()[0] == '\0') {
+        LOG_WARNING(kTag, "%s: no metadata textureFileName; no frames loaded", plistName.c_str());
+        return nullptr;
+    }
+    const size_t slash = plistName.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : plistName.substr(0, slash + 1);
+    const std::string textureName = folder + textureFile.child_value();
+    Texture* texture = TextureCache::getInstance().getTexture(textureName);
+    if (!texture) {
+        LOG_WARNING(kTag, "%s: its texture %s cannot be loaded; no frames loaded",
+                    plistName.c_str(), textureName.c_str());
+        return nullptr;
+    }
+    auto* atlas = new Atlas();
+    atlas->mName = plistName;
+    atlas->mTexture = texture;
+    if (!readFrames(root, texture, plistName, atlas->mFrames)) {
+        atlas->release();
+        return nullptr;
+    }
+    atlas->autorelease();
+    return atlas;
+}
+
+Atlas* Atlas::createFromData(const std::string& xml, Texture* texture, const std::string& name) {
+    if (!texture) {
+        LOG_WARNING(kTag, "%s: no texture; no frames loaded", name.c_str());
+        return nullptr;
+    }
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
+    const pugi::xml_node root = plistRoot(doc, parsed, name);
+    if (!root) {
+        return nullptr;
+    }
+    auto* atlas = new Atlas();
+    atlas->mName = name;
+    atlas->mTexture = texture;
+    if (!readFrames(root, texture, name, atlas->mFrames)) {
+        atlas->release();
+        return nullptr;
+    }
+    atlas->autorelease();
+    return atlas;
+}
+
+SpriteFrame* Atlas::getFrame(const std::string& name) const {
+    const auto found = mFrames.find(name);
+    return found == mFrames.end() ? nullptr : found->second.get();
+}
