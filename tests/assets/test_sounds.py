@@ -82,16 +82,16 @@ class SoundTest(unittest.TestCase):
         folder = os.path.join(SOURCE, "assets", "sound", "music")
         for recipe in os.listdir(folder):
             with open(os.path.join(folder, recipe), encoding="utf-8") as f:
-                spec = json.load(f)
-            recipes[os.path.basename(spec["file"])] = spec
+                design = json.load(f)
+            recipes[os.path.basename(design["file"])] = design
         for name, (samples, rate) in self.decoded.items():
             if not name.endswith(".ogg"):
                 continue
             with self.subTest(name):
-                spec = recipes[name]
-                bars = len(spec["chords"])
+                design = recipes[name]
+                bars = len(design["chords"])
                 self.assertTrue(16 <= bars <= 32)
-                self.assertEqual(len(samples), round(bars * 4 * 60.0 / spec["bpm"] * rate))
+                self.assertEqual(len(samples), round(bars * 4 * 60.0 / design["bpm"] * rate))
                 steps = sorted(abs(samples[i + 1] - samples[i]) for i in range(0, len(samples) - 1, 7))
                 typical = steps[int(len(steps) * 0.99)]
                 self.assertLessEqual(abs(samples[0] - samples[-1]), typical)
