@@ -15,6 +15,8 @@
 #include "engine/platform/headless/HeadlessHost.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Scene.h"
+#include "level/LevelManager.h"
+#include "meta/GameData.h"
 
 #include <sys/stat.h>
 
@@ -143,6 +145,10 @@ int runHeadless(const Options& options) {
     std::printf("last frame: %zu nodes visited, %zu draw commands, %zu draw calls\n",
                 stage.getRenderer().getVisitCount(), stage.getRenderer().getCommands().size(),
                 stage.getRenderer().getDrawCalls());
+    std::printf("levels: %d in the catalogue; progress: top level %d, %d coins, run %d\n",
+                LevelManager::getInstance()->getLevelCount(),
+                GameData::getInstance()->getTopLevel(), GameData::getInstance()->getTotalGold(),
+                GameData::getInstance()->getRunningTotal() + 1);
     stage.reset();
     return 0;
 }
@@ -152,6 +158,8 @@ int runDesktop(const Options& options) {
     hostOptions.frames = options.frames < 0 ? 0 : static_cast<uint64_t>(options.frames);
     hostOptions.screenshotPath = options.screenshotPath;
     DesktopHost host;
+    // Progress must be on disk before the app can be killed in the background.
+    host.setBackgroundCallback([] { GameData::getInstance()->flush(); });
     std::string error;
     if (!host.open(hostOptions, error)) {
         std::fprintf(stderr, "tavrona: %s\n", error.c_str());
@@ -186,8 +194,26 @@ int main(int argc, char** argv) {
               options.storePath.empty() ? "(none: no home directory)" : options.storePath.c_str(),
               options.levelsPath.empty() ? "(built in)" : options.levelsPath.c_str());
 
+    // The store lives for the whole run; a damaged file opens empty with a warning and is
+    // replaced at the next save, so a broken file never keeps the game from starting.
+    KeyValueStore store;
+    if (!options.storePath.empty()) {
+        store.open(options.storePath);
+    }
+    GameData::setStore(&store);
+    LevelManager* levels = LevelManager::getInstance();
+    if (!options.levelsPath.empty() && !levels->loadFile(options.levelsPath)) {
+        std::fprintf(stderr, "tavrona: cannot play the levels of %s (see the warning above)\n",
+                     options.levelsPath.c_str());
+        return 1;
+    }
+    GameData::getInstance()->setLevelCount(levels->getLevelCount());
+
     Stage& stage = Stage::getInstance();
     stage.setDesignResolutionSize(720.0f, 1280.0f);
     stage.setAnimationInterval(1.0f / 60.0f);
-    return options.headless ? runHeadless(options) : runDesktop(options);
+    const int result = options.headless ? runHeadless(options) : runDesktop(options);
+    GameData::getInstance()->flush();
+    GameData::setStore(nullptr);
+    return result;
 }
