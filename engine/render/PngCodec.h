@@ -6,17 +6,15 @@
 // PNG allows comes out as 8-bit RGBA with straight alpha, top row first.
 #pragma once
 
+#include "engine/render/DecodedImage.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class PngCodec {
 public:
-    struct Image {
-        int width = 0;
-        int height = 0;
-        std::vector<uint8_t> rgba; // straight alpha, top row first
-    };
+    using Image = DecodedImage;
 
     // Decodes `data`. On failure returns false and puts a one-line reason in `error`.
     static bool decode(const std::vector<uint8_t>& data, Image& out, std::string& error);

@@ -1,6 +1,7 @@
 #include "engine/scene/Texture.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/JpegCodec.h"
 #include "engine/render/PngCodec.h"
 
 namespace {
@@ -22,11 +23,15 @@ Texture* Texture::create(int width, int height, std::vector<uint8_t> rgba,
     return autoreleased(texture, texture->updatePixels(width, height, std::move(rgba), alpha));
 }
 
-Texture* Texture::createFromPng(const std::vector<uint8_t>& data, const std::string& name) {
-    PngCodec::Image image;
+Texture* Texture::createFromFileData(const std::vector<uint8_t>& data, const std::string& name) {
+    DecodedImage image;
     std::string error;
-    if (!PngCodec::decode(data, image, error)) {
-        LOG_WARNING("texture", "%s: cannot decode the PNG: %s", name.c_str(), error.c_str());
+    // The content decides, not the name: a background saved as JPEG under a .png name
+    // still loads.
+    const bool jpeg = JpegCodec::looksLikeJpeg(data);
+    if (!(jpeg ? JpegCodec::decode(data, image, error) : PngCodec::decode(data, image, error))) {
+        LOG_WARNING("texture", "%s: cannot decode the %s: %s", name.c_str(), jpeg ? "JPEG" : "PNG",
+                    error.c_str());
         return nullptr;
     }
     auto* texture = new Texture();

@@ -9,9 +9,9 @@
 // TextureCache retains the textures it loaded. A label that redraws its glyphs changes the
 // pixels through updatePixels; the backend uploads them again before the next draw.
 //
-// Bad input: PNG data that does not decode (truncated, not a PNG, larger than
-// TextureImage::MAX_SIDE a side) gives null from createFromPng with one warning naming the
-// file and the fault; pixels whose size does not match give null without touching memory.
+// Bad input: PNG or JPEG data that does not decode (truncated, neither format, larger than
+// TextureImage::MAX_SIDE a side) gives null from createFromFileData with one warning naming
+// the file and the fault; pixels whose size does not match give null without touching memory.
 #pragma once
 
 #include "engine/core/RefCounted.h"
@@ -27,8 +27,9 @@ public:
     // `rgba`: width × height × 4 bytes, top row first.
     static Texture* create(int width, int height, std::vector<uint8_t> rgba,
                            TextureImage::Alpha alpha = TextureImage::Alpha::Straight);
-    // `name` is only used in the warning when the data does not decode.
-    static Texture* createFromPng(const std::vector<uint8_t>& data, const std::string& name);
+    // The bytes of a PNG or JPEG file (told apart by their first bytes). `name` is only
+    // used in the warning when the data does not decode.
+    static Texture* createFromFileData(const std::vector<uint8_t>& data, const std::string& name);
 
     int getWidth() const { return mImage.getWidth(); }
     int getHeight() const { return mImage.getHeight(); }

@@ -23,7 +23,7 @@ Texture* TextureCache::getTexture(const std::string& name) {
                     files.getResourceRoot().c_str());
     } else {
         // Files and the decoder warn about what went wrong themselves.
-        texture = Texture::createFromPng(files.getDataFromFile(name), name);
+        texture = Texture::createFromFileData(files.getDataFromFile(name), name);
     }
     if (!texture) {
         mFailed.insert(name);

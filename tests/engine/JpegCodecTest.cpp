@@ -1,0 +1,136 @@
+#include "engine/render/JpegCodec.h"
+
+#include "ArtFixture.h"
+#include "engine/scene/Texture.h"
+#include "engine/scene/TextureCache.h"
+
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+// Compresses a width × height image of one colour (RGB, or grey when `grey`).
+std::vector<uint8_t> encodeJpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b,
+                                bool grey = false) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * (grey ? 1 : 3));
+    for (int x = 0; x < width; ++x) {
+        if (grey) {
+            row[static_cast<size_t>(x)] = r;
+        } else {
+            row[static_cast<size_t>(x) * 3 + 0] = r;
+            row[static_cast<size_t>(x) * 3 + 1] = g;
+            row[static_cast<size_t>(x) * 3 + 2] = b;
+        }
+    }
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+// Overwrites the height and width of the first start-of-frame marker.
+void patchFrameSize(std::vector<uint8_t>& jpeg, int width, int height) {
+    for (size_t i = 2; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = static_cast<uint8_t>(height >> 8);
+            jpeg[i + 6] = static_cast<uint8_t>(height & 0xFF);
+            jpeg[i + 7] = static_cast<uint8_t>(width >> 8);
+            jpeg[i + 8] = static_cast<uint8_t>(width & 0xFF);
+            return;
+        }
+    }
+    FAIL() << "no start-of-frame marker";
+}
+
+void expectColour(const DecodedImage& image, int x, int y, int r, int g, int b) {
+    const uint8_t* p = image.rgba.data() + (static_cast<size_t>(y) * image.width + x) * 4;
+    EXPECT_NEAR(p[0], r, 4);
+    EXPECT_NEAR(p[1], g, 4);
+    EXPECT_NEAR(p[2], b, 4);
+    EXPECT_EQ(p[3], 255);
+}
+
+TEST(JpegCodecTest, DecodesColourAndGreyToOpaqueRgba) {
+    DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(JpegCodec::decode(encodeJpeg(24, 10, 230, 70, 60), image, error)) << error;
+    EXPECT_EQ(image.width, 24);
+    EXPECT_EQ(image.height, 10);
+    ASSERT_EQ(image.rgba.size(), 24u * 10u * 4u);
+    expectColour(image, 0, 0, 230, 70, 60);
+    expectColour(image, 23, 9, 230, 70, 60);
+
+    ASSERT_TRUE(JpegCodec::decode(encodeJpeg(8, 8, 128, 0, 0, true), image, error)) << error;
+    expectColour(image, 3, 3, 128, 128, 128);
+}
+
+TEST(JpegCodecTest, TruncatedOrForeignDataIsAnErrorNotACrash) {
+    const std::vector<uint8_t> good = encodeJpeg(32, 32, 10, 200, 30);
+    // Every cut through the header and a sample of cuts through the picture data.
+    for (size_t length = 0; length < good.size(); length += (length < 700 ? 1 : 37)) {
+        std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(length));
+        DecodedImage image;
+        std::string error;
+        // libjpeg pads a picture cut short with grey, so a late cut may still decode; what
+        // matters is that nothing crashes and a failure says why.
+        if (!JpegCodec::decode(cut, image, error)) {
+            EXPECT_FALSE(error.empty()) << "cut at " << length;
+        } else {
+            EXPECT_EQ(image.rgba.size(), 32u * 32u * 4u);
+        }
+    }
+    DecodedImage image;
+    std::string error;
+    EXPECT_FALSE(JpegCodec::decode({'P', 'K', 3, 4, 0, 0}, image, error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(JpegCodecTest, HugeSizeInTheHeaderIsRefusedBeforeAllocating) {
+    std::vector<uint8_t> jpeg = encodeJpeg(16, 16, 1, 2, 3);
+    patchFrameSize(jpeg, 60000, 60000);
+    DecodedImage image;
+    std::string error;
+    EXPECT_FALSE(JpegCodec::decode(jpeg, image, error));
+    EXPECT_NE(error.find("at most"), std::string::npos) << error;
+    EXPECT_TRUE(image.rgba.empty());
+}
+
+using JpegTextureTest = ArtFixture;
+
+TEST_F(JpegTextureTest, TextureCacheLoadsAJpegAssetByItsContent) {
+    const std::vector<uint8_t> jpeg = encodeJpeg(20, 12, 40, 90, 200);
+    std::ofstream(mRoot + "/GameBack.jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()),
+               static_cast<std::streamsize>(jpeg.size()));
+    Texture* texture = TextureCache::getInstance().getTexture("GameBack.jpg");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getWidth(), 20);
+    EXPECT_EQ(texture->getHeight(), 12);
+    EXPECT_TRUE(mWarnings.empty());
+}
+
+} // namespace
