@@ -1,5 +1,7 @@
 #include "engine/core/Files.h"
 
+#include "LogCapture.h"
+#include "TemporaryDirectory.h"
 #include "engine/core/Log.h"
 
 #include <fcntl.h>
@@ -11,51 +13,6 @@
 #include <fstream>
 
 namespace {
-
-// A fresh directory under /tmp for one test, removed with everything in it afterwards.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        char pattern[] = "/tmp/tavrona-files-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        EXPECT_NE(made, nullptr);
-        mPath = made ? made : "";
-    }
-    ~TemporaryDirectory() {
-        std::error_code error;
-        std::filesystem::remove_all(mPath, error);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    const std::string& path() const { return mPath; }
-    std::string file(const std::string& name) const { return mPath + "/" + name; }
-
-private:
-    std::string mPath;
-};
-
-// Collects warnings and errors instead of printing them; puts the previous sink back.
-class LogCapture {
-public:
-    LogCapture() {
-        mPrevious = setLogSink([this](LogLevel level, const std::string&, const std::string& text) {
-            if (level == LogLevel::Warning || level == LogLevel::Error) {
-                mWarnings.push_back(text);
-            }
-        });
-    }
-    ~LogCapture() { setLogSink(mPrevious); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    const std::vector<std::string>& warnings() const { return mWarnings; }
-    void clear() { mWarnings.clear(); }
-
-private:
-    LogSink mPrevious;
-    std::vector<std::string> mWarnings;
-};
 
 void writeFile(const std::string& path, const std::string& content) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -89,7 +46,7 @@ protected:
 
     std::string root(const std::string& name) const { return mRoot + "/" + name; }
 
-    TemporaryDirectory mDirectory;
+    TemporaryDirectory mDirectory{"files"};
     LogCapture mLog;
     std::string mRoot;
     Files mFiles;

@@ -1,5 +1,7 @@
 #include "engine/core/KeyValueStore.h"
 
+#include "LogCapture.h"
+#include "TemporaryDirectory.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -25,51 +27,6 @@
 #include <variant>
 
 namespace {
-
-// A fresh directory under /tmp for one test, removed with everything in it afterwards.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        char pattern[] = "/tmp/tavrona-store-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        EXPECT_NE(made, nullptr);
-        mPath = made ? made : "";
-    }
-    ~TemporaryDirectory() {
-        std::error_code error;
-        std::filesystem::remove_all(mPath, error);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    std::string file(const std::string& name) const { return mPath + "/" + name; }
-
-private:
-    std::string mPath;
-};
-
-// Collects warnings and errors instead of printing them; puts the previous sink back.
-class LogCapture {
-public:
-    LogCapture() {
-        mPrevious = setLogSink([this](LogLevel level, const std::string&, const std::string& text) {
-            if (level == LogLevel::Warning || level == LogLevel::Error) {
-                mWarnings.push_back(text);
-            }
-        });
-    }
-    ~LogCapture() { setLogSink(mPrevious); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    // The sink runs under the log's own lock, so reading after the writers are done is safe.
-    const std::vector<std::string>& warnings() const { return mWarnings; }
-    void clear() { mWarnings.clear(); }
-
-private:
-    LogSink mPrevious;
-    std::vector<std::string> mWarnings;
-};
 
 using Bytes = std::vector<uint8_t>;
 using StoredValue = std::variant<int32_t, bool, Bytes, std::string>;
@@ -235,7 +192,7 @@ protected:
         EXPECT_EQ(mLog.warnings().size(), 1u);
     }
 
-    TemporaryDirectory mDirectory;
+    TemporaryDirectory mDirectory{"store"};
     LogCapture mLog;
     std::string mPath = mDirectory.file("store.bin");
 };

@@ -1,5 +1,7 @@
 #include "meta/GameData.h"
 
+#include "LogCapture.h"
+#include "TemporaryDirectory.h"
 #include "TimeZoneGuard.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
@@ -43,50 +45,6 @@ const char* const EASTERN = "EST5EDT,M3.2.0,M11.1.0";
 
 using Bytes = std::vector<uint8_t>;
 using Raw = std::variant<int32_t, bool, Bytes>;
-
-// A fresh directory under /tmp for one test, removed with everything in it afterwards.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        char pattern[] = "/tmp/tavrona-meta-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        EXPECT_NE(made, nullptr);
-        mPath = made ? made : "";
-    }
-    ~TemporaryDirectory() {
-        std::error_code error;
-        std::filesystem::remove_all(mPath, error);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    std::string file(const std::string& name) const { return mPath + "/" + name; }
-
-private:
-    std::string mPath;
-};
-
-// Collects warnings and errors instead of printing them; puts the previous sink back.
-class LogCapture {
-public:
-    LogCapture() {
-        mPrevious = setLogSink([this](LogLevel level, const std::string&, const std::string& text) {
-            if (level == LogLevel::Warning || level == LogLevel::Error) {
-                mWarnings.push_back(text);
-            }
-        });
-    }
-    ~LogCapture() { setLogSink(mPrevious); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    const std::vector<std::string>& warnings() const { return mWarnings; }
-    void clear() { mWarnings.clear(); }
-
-private:
-    LogSink mPrevious;
-    std::vector<std::string> mWarnings;
-};
 
 // A wall clock that only moves when the test moves it.
 class TestClock : public Clock {
@@ -152,7 +110,7 @@ protected:
     }
 
     TimeZoneGuard mZone{"UTC0"};
-    TemporaryDirectory mDirectory;
+    TemporaryDirectory mDirectory{"meta"};
     LogCapture mLog;
     TestClock mClock;
     std::string mPath = mDirectory.file("store.bin");
