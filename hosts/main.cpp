@@ -7,6 +7,8 @@
 //
 // Paths: the asset tree defaults to the one the build makes next to the program
 // (build/<preset>/assets); the progress store defaults to the user's data directory.
+#include "engine/audio/Audio.h"
+#include "engine/audio/sdl/SdlMixerBackend.h"
 #include "engine/core/Files.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
@@ -17,6 +19,8 @@
 #include "engine/scene/Scene.h"
 #include "level/LevelManager.h"
 #include "meta/GameData.h"
+#include "play/LevelViewScene.h"
+#include "play/SoundManager.h"
 
 #include <sys/stat.h>
 
@@ -40,18 +44,20 @@ struct Options {
     std::string assetsDir;
     std::string storePath;
     std::string levelsPath;
+    int level = 0; // 0: no level to show
 };
 
 void printUsage(std::FILE* out) {
     std::fprintf(out,
                  "usage: tavrona [--headless] [--frames N] [--screenshot FILE.png]\n"
-                 "               [--assets DIR] [--store FILE] [--levels FILE]\n"
+                 "               [--assets DIR] [--store FILE] [--levels FILE] [--level N]\n"
                  "  --headless        no window: silent renderer, fixed 1/60 s steps\n"
                  "  --frames N        run N frames, then exit (headless default: %ld)\n"
                  "  --screenshot FILE after the last frame, save the window as a PNG and exit\n"
                  "  --assets DIR      the runtime asset tree (default: the build's assets)\n"
                  "  --store FILE      the progress file (default: in the user's data folder)\n"
-                 "  --levels FILE     play this level file instead of the built-in one\n",
+                 "  --levels FILE     play this level file instead of the built-in one\n"
+                 "  --level N         show level N's board and target bar\n",
                  kHeadlessFrames);
 }
 
@@ -80,7 +86,7 @@ int parseArguments(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool takesValue = arg == "--frames" || arg == "--screenshot" || arg == "--assets" ||
-                                arg == "--store" || arg == "--levels";
+                                arg == "--store" || arg == "--levels" || arg == "--level";
         if (takesValue && i + 1 >= argc) {
             std::fprintf(stderr, "tavrona: %s needs a value\n", arg.c_str());
             printUsage(stderr);
@@ -104,6 +110,15 @@ int parseArguments(int argc, char** argv, Options& options) {
             options.storePath = argv[++i];
         } else if (arg == "--levels") {
             options.levelsPath = argv[++i];
+        } else if (arg == "--level") {
+            char* end = nullptr;
+            const char* value = argv[++i];
+            const long level = std::strtol(value, &end, 10);
+            if (end == value || *end != '\0' || level < 1 || level > 100000) {
+                std::fprintf(stderr, "tavrona: --level needs a level number from 1\n");
+                return 2;
+            }
+            options.level = static_cast<int>(level);
         } else if (arg == "--help" || arg == "-h") {
             printUsage(stdout);
             return 0;
@@ -124,16 +139,34 @@ int parseArguments(int argc, char** argv, Options& options) {
     return -1;
 }
 
-Scene* createFirstScene() {
+// The scene the run starts with: level N's board when --level asks for one, otherwise an
+// empty screen. Null when the level does not exist.
+Scene* createFirstScene(const Options& options) {
+    if (options.level > 0) {
+        LevelViewScene::loadArt();
+        return LevelViewScene::create(options.level);
+    }
     Scene* scene = Scene::create();
     scene->addChild(ColorLayer::create(Color4B(24, 28, 46, 255)));
     return scene;
 }
 
+// Says why there is nothing to show: the catalogue has already warned about the file.
+int reportMissingLevel(const Options& options) {
+    std::fprintf(stderr, "tavrona: there is no level %d (the catalogue has %d)\n", options.level,
+                 LevelManager::getInstance()->getLevelCount());
+    return 1;
+}
+
 int runHeadless(const Options& options) {
     Stage& stage = Stage::getInstance();
     HeadlessHost host;
-    stage.runWithScene(createFirstScene());
+    Scene* first = createFirstScene(options);
+    if (!first) {
+        stage.reset();
+        return reportMissingLevel(options);
+    }
+    stage.runWithScene(first);
 
     const auto start = std::chrono::steady_clock::now();
     host.runFrames(static_cast<uint64_t>(options.frames < 0 ? kHeadlessFrames : options.frames));
@@ -159,15 +192,35 @@ int runDesktop(const Options& options) {
     hostOptions.screenshotPath = options.screenshotPath;
     DesktopHost host;
     // Progress must be on disk before the app can be killed in the background.
-    host.setBackgroundCallback([] { GameData::getInstance()->flush(); });
+    host.setBackgroundCallback([] {
+        Audio::getInstance().pauseAll();
+        GameData::getInstance()->flush();
+    });
     std::string error;
     if (!host.open(hostOptions, error)) {
         std::fprintf(stderr, "tavrona: %s\n", error.c_str());
         return 1;
     }
-    Stage::getInstance().runWithScene(createFirstScene());
+    Audio::getInstance().setBackend(SdlMixerBackend::open());
+    SoundManager::preloadSounds();
+    host.setForegroundCallback([] {
+        Audio::getInstance().resumeAll();
+        SoundManager::resumeBgMusic();
+    });
+    Scene* first = createFirstScene(options);
+    if (!first) {
+        Stage::getInstance().reset();
+        Audio::getInstance().setBackend(nullptr);
+        return reportMissingLevel(options);
+    }
+    if (options.level > 0) {
+        SoundManager::playBgMusic(SoundManager::MUSIC_PLAY);
+    }
+    Stage::getInstance().runWithScene(first);
     const int status = host.run();
     Stage::getInstance().reset();
+    // The device closes while SDL is still up.
+    Audio::getInstance().setBackend(nullptr);
     return status;
 }
 
@@ -190,6 +243,8 @@ int main(int argc, char** argv) {
                     options.assetsDir.c_str());
     }
     Files::getInstance().setResourceRoot(options.assetsDir);
+    // Sounds are named by their bare file names.
+    Files::getInstance().addSearchPath("music");
     LOG_DEBUG(kTag, "assets %s, progress store %s, levels %s", options.assetsDir.c_str(),
               options.storePath.empty() ? "(none: no home directory)" : options.storePath.c_str(),
               options.levelsPath.empty() ? "(built in)" : options.levelsPath.c_str());
@@ -201,6 +256,8 @@ int main(int argc, char** argv) {
         store.open(options.storePath);
     }
     GameData::setStore(&store);
+    SoundManager::setStore(&store);
+    SoundManager::readSettings();
     LevelManager* levels = LevelManager::getInstance();
     if (!options.levelsPath.empty() && !levels->loadFile(options.levelsPath)) {
         std::fprintf(stderr, "tavrona: cannot play the levels of %s (see the warning above)\n",
@@ -215,5 +272,6 @@ int main(int argc, char** argv) {
     const int result = options.headless ? runHeadless(options) : runDesktop(options);
     GameData::getInstance()->flush();
     GameData::setStore(nullptr);
+    SoundManager::setStore(nullptr);
     return result;
 }

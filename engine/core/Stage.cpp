@@ -9,7 +9,11 @@ Stage& Stage::getInstance() {
     return stage;
 }
 
-Stage::Stage() = default;
+Stage::Stage() {
+    // The stage drains the pool when it goes at exit, so the pool must be made first and
+    // therefore destroyed after it.
+    ReleasePool::getInstance();
+}
 
 Stage::~Stage() {
     reset();

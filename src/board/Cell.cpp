@@ -1,7 +1,103 @@
 #include "board/Cell.h"
 
+#include "pieces/CandySprite.h"
+
+#include <cstdlib>
+
 void Cell::init() {
+    // A list made for an earlier board is kept, emptied; a new one waits until a board
+    // binds the cell, since a level resets all 450 of its cells on every decode.
+    std::unique_ptr<List<CandySprite*>> covers = std::move(mCovers);
     *this = Cell();
+    if (covers) {
+        covers->clear();
+        mCovers = std::move(covers);
+    }
+}
+
+void Cell::clearBoardState() {
+    mUp = nullptr;
+    mLeft = nullptr;
+    mRight = nullptr;
+    mDown = nullptr;
+    mCandy = nullptr;
+    mNextCandy = nullptr;
+    mSource = nullptr;
+    mHitThisTurn = false;
+    if (mCovers) {
+        mCovers->clear();
+    } else {
+        mCovers = std::make_unique<List<CandySprite*>>(COVERS_CAPACITY);
+    }
+}
+
+bool Cell::isNeighbor(const Cell* other) const {
+    if (!other) {
+        return false;
+    }
+    return std::abs(mRow - other->mRow) + std::abs(mCol - other->mCol) == 1;
+}
+
+bool Cell::onCandyExplosion(ExplosionReason reason) {
+    if ((mIceLayers <= 0 && mWiredLayers <= 0 && mBubble <= 0) || !mCovers || mCovers->isEmpty()) {
+        return false;
+    }
+    const int32_t top = mCovers->getCount() - 1;
+    CandySprite* cover = (*mCovers)[top];
+    const CandyAndTargetID kind = cover->type;
+    if (kind == WIRED_1 || kind == WIRED_2) {
+        mWiredLayers = mWiredLayers > 0 ? mWiredLayers - 1 : 0;
+        mCoverCount = mCoverCount > 0 ? mCoverCount - 1 : 0;
+    } else if (kind >= FROZEN_1 && kind <= FROZEN_3) {
+        mIceLayers = mIceLayers > 0 ? mIceLayers - 1 : 0;
+        mCoverCount = mCoverCount > 0 ? mCoverCount - 1 : 0;
+    } else if (kind == BUBBLE) {
+        mBubble = mBubble > 0 ? mBubble - 1 : 0;
+    }
+    const bool accepted = cover->explode(reason, PIECE_NONE);
+    // The kind before the hit decides: a cover on its last layer is gone once it accepts.
+    if (accepted && (kind == FROZEN_1 || kind == BUBBLE || kind == WIRED_1)) {
+        mCovers->removeAt(top);
+    }
+    return accepted;
+}
+
+void Cell::onNeighborCandyExplosion(CandyAndTargetID kind) {
+    CandySprite* piece = mCandy;
+    if (!piece || !piece->cell || mHitThisTurn) {
+        return;
+    }
+    // A two-by-two piece answers for the covers of its own (top-left) cell.
+    const Cell* home = piece->cell;
+    const bool uncovered = home->mIceLayers <= 0 && home->mWiredLayers <= 0;
+    if (piece->isExplodableByNeighbor() && uncovered) {
+        if (piece->type == GOLD_BOX && isSpecialCandy(kind)) {
+            return;
+        }
+        mHitThisTurn = true;
+        piece->explode(REASON_NEIGHBOR, piece->type);
+        return;
+    }
+    if (piece->isExplodableByNeighborColorCandy() && uncovered &&
+        (piece->type == BOOK_SHELF ||
+         (isColoredCandy(kind) && getCandyColor(kind) == getCandyColor(piece->type)))) {
+        mHitThisTurn = true;
+        piece->explode(REASON_NEIGHBOR, kind);
+        return;
+    }
+    if (!piece->isExplodableByNeighbor() && mIceLayers > 0) {
+        onCandyExplosion(REASON_NEIGHBOR);
+    }
+}
+
+void Cell::propagateToNeighbors() {
+    const CandyAndTargetID kind = mCandy ? mCandy->type : PIECE_NONE;
+    Cell* neighbors[] = {mUp, mLeft, mDown, mRight};
+    for (Cell* neighbor : neighbors) {
+        if (neighbor) {
+            neighbor->onNeighborCandyExplosion(kind);
+        }
+    }
 }
 
 int Cell::initWithValue(int row, int col, int cellCode, int pieceCode) {

@@ -1,4 +1,4 @@
-// The growable list behind the level's source columns (and, later, every piece list).
+// The game's growable list: a level's source columns and the board's piece lists.
 #include "board/List.h"
 
 #include <gtest/gtest.h>

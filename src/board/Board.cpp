@@ -1,0 +1,524 @@
+#include "board/Board.h"
+
+#include "board/BoardTables.h"
+#include "board/BorderCell.h"
+#include "board/CandySource.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/StencilClip.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/Timeline.h"
+#include "level/AnimationSpriteType.h"
+#include "level/CandyTables.h"
+#include "level/Level.h"
+#include "pieces/CandyFactory.h"
+#include "pieces/CandySprite.h"
+#include "pieces/TimeBombCandySprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+const char* const TAG = "board";
+
+// The piece scale by number of columns (0..9) and of rows (0..10); a board uses the
+// smaller of its two.
+constexpr float COLUMN_SCALES[GRID_COLS + 1] = {0.0f, 3.5f, 3.4f, 1.45f, 1.4f,
+                                                1.5f, 1.4f, 1.3f, 1.2f,  1.1f};
+constexpr float ROW_SCALES[GRID_ROWS + 1] = {0.0f, 3.5f, 3.4f, 1.45f, 1.4f, 1.5f,
+                                             1.4f, 1.3f, 1.2f, 1.1f,  1.15f};
+
+// The outline art is 86 × 100 units a cell (plus a point of overlap between cells).
+constexpr float BORDER_ART_WIDTH = 86.0f;
+constexpr float BORDER_ART_HEIGHT = 100.0f;
+
+// getInBoardPos truncates toward zero; values far off the grid are held here first, so
+// that the conversion to int is always defined.
+constexpr float FAR_OFF_GRID = 1000000.0f;
+
+// Gives back the factory's reference of every piece in the tree under `node`.
+void releasePieceReferences(Node* node) {
+    for (Node* child : node->getChildren()) {
+        releasePieceReferences(child);
+        if (auto* piece = dynamic_cast<CandySprite*>(child)) {
+            piece->releaseFactoryReference();
+        }
+    }
+}
+
+int32_t toGridIndex(float value) {
+    if (!(value > -FAR_OFF_GRID)) {
+        return static_cast<int32_t>(-FAR_OFF_GRID);
+    }
+    return static_cast<int32_t>(std::min(value, FAR_OFF_GRID));
+}
+
+} // namespace
+
+Board* Board::_instance = nullptr;
+
+Board* Board::create() {
+    return createAutoreleased<Board>();
+}
+
+Board::Board() : mHintCandies(HINT_CAPACITY) {
+    _instance = this;
+}
+
+Board::~Board() {
+    teardown();
+    if (_instance == this) {
+        _instance = nullptr;
+    }
+}
+
+void Board::warn(const char* format, ...) const {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    if (mLevel) {
+        LOG_WARNING(TAG, "level %d, board %d: %s", mLevel->mLevelId, mBoardIndex, text);
+    } else {
+        LOG_WARNING(TAG, "board %d: %s", mBoardIndex, text);
+    }
+}
+
+bool Board::initWithLevel(Level* level, int boardIndex) {
+    teardown();
+    Layer::init();
+    mLevel = level;
+    mBoardIndex = boardIndex;
+    mRows = 0;
+    mCols = 0;
+    if (!level) {
+        warn("no level to show: the board is empty");
+    } else if (boardIndex < 0 || boardIndex >= level->mBoardCount ||
+               boardIndex >= Level::MAX_BOARDS) {
+        warn("the level has %d board(s): the board is empty", level->mBoardCount);
+    } else {
+        mRows = std::clamp(level->mBoardHeight[boardIndex], 0, GRID_ROWS);
+        mCols = std::clamp(level->mBoardWidth[boardIndex], 0, GRID_COLS);
+        if (mRows == 0 || mCols == 0) {
+            warn("%d rows by %d columns: the board is empty", mRows, mCols);
+            mRows = 0;
+            mCols = 0;
+        }
+    }
+
+    setPosition(POSITION_X, POSITION_Y);
+    mContainer = Node::create();
+    addChild(mContainer);
+
+    mScale = std::min(COLUMN_SCALES[mCols], ROW_SCALES[mRows]);
+    if (!(mScale > 0.0f)) {
+        mScale = 1.0f;
+    }
+    mCellSize = Size(CELL_POINTS * mScale, CELL_POINTS * mScale);
+    mOrigin = mRows > 0 ? Vec2(-(mCols - 1) * mCellSize.width / 2.0f,
+                               (mRows - 1) * mCellSize.height / 2.0f)
+                        : Vec2();
+
+    buildLayers();
+    linkCells();
+    int tutorialSteps = 0;
+    for (int row = 0; row < mRows; ++row) {
+        for (int col = 0; col < mCols; ++col) {
+            tutorialSteps = std::max(tutorialSteps, mCells[row][col]->mTutorialStep);
+        }
+    }
+    decorateCells();
+    resetTurnState();
+    mTutorialTurns = tutorialSteps;
+    initFill();
+    return true;
+}
+
+void Board::teardown() {
+    if (mContainer) {
+        releasePieceReferences(mContainer);
+        mContainer->removeFromParentAndCleanup(true);
+        mContainer = nullptr;
+    }
+    for (CandySource* source : mSources) {
+        delete source;
+    }
+    mSources.clear();
+    for (List<Cell*>* chain : mConveyors) {
+        delete chain;
+    }
+    mConveyors.clear();
+    for (int row = 0; row < GRID_ROWS; ++row) {
+        for (int col = 0; col < GRID_COLS; ++col) {
+            mCells[row][col] = nullptr;
+            mCandies[row][col] = nullptr;
+        }
+    }
+    mClipNode = nullptr;
+}
+
+void Board::buildLayers() {
+    auto makeLayer = [this](int z) {
+        Node* layer = Node::create();
+        mContainer->addChild(layer, z);
+        return layer;
+    };
+    mTileLayer = makeLayer(Z_TILE);
+    mBorderLayer = makeLayer(Z_BORDER);
+    mMarkerLayer = makeLayer(Z_MARKER);
+    mConvertLayer = makeLayer(Z_CONVERT);
+    mPieceLayer = makeLayer(Z_PIECE);
+    mBoosterLayer = makeLayer(Z_BOOSTER);
+    mConveyorLayer = makeLayer(Z_CONVEYOR);
+    mBubbleLayer = makeLayer(Z_BUBBLE);
+    mRoadLayer = makeLayer(Z_ROAD);
+    mLightningLayer = makeLayer(Z_LIGHTNING);
+    mTutorialLayer = makeLayer(Z_TUTORIAL);
+    mEffectLayer = makeLayer(Z_EFFECT);
+    mScoreLayer = makeLayer(Z_SCORE);
+    mClipNode = StencilClip::create(mTileLayer);
+    mPieceLayer->addChild(mClipNode);
+}
+
+void Board::linkCells() {
+    int ignoredSources = 0;
+    for (int row = 0; row < GRID_ROWS; ++row) {
+        for (int col = 0; col < GRID_COLS; ++col) {
+            Cell* cell = mLevel && mRows > 0 ? mLevel->getCell(row, col, mBoardIndex) : nullptr;
+            if (!cell) {
+                continue;
+            }
+            if (!isInBoard(row, col)) {
+                ignoredSources += cell->mHasSource ? 1 : 0;
+                continue;
+            }
+            cell->clearBoardState();
+            mCells[row][col] = cell;
+        }
+    }
+    for (int row = 0; row < mRows; ++row) {
+        for (int col = 0; col < mCols; ++col) {
+            Cell* cell = mCells[row][col];
+            cell->mUp = getCell(row - 1, col);
+            cell->mLeft = getCell(row, col - 1);
+            cell->mRight = getCell(row, col + 1);
+            cell->mDown = getCell(row + 1, col);
+            if (cell->mHasSource) {
+                auto* source = new CandySource();
+                source->initWithCell(cell, this, mLevel);
+                cell->mSource = source;
+                mSources.add(source);
+            }
+        }
+    }
+    if (ignoredSources > 0) {
+        warn("%d spawn point(s) outside its %d rows by %d columns feed nothing: ignored",
+             ignoredSources, mRows, mCols);
+    }
+}
+
+void Board::decorateCells() {
+    int playable = 0;
+    for (int row = 0; row < mRows; ++row) {
+        for (int col = 0; col < mCols; ++col) {
+            Cell* cell = mCells[row][col];
+            if (cell->mIsBlank) {
+                continue;
+            }
+            ++playable;
+            const Vec2 center = getCellCenter(row, col);
+
+            Sprite* tile = Sprite::createFromFrameName(getCellTileName(row, col));
+            tile->setPosition(center);
+            const Size& art = tile->getContentSize();
+            if (art.width > 0.0f && art.height > 0.0f) {
+                tile->setScale(mCellSize.width / art.width, mCellSize.height / art.height);
+            }
+            mTileLayer->addChild(tile);
+
+            if (cell->mHasExit) {
+                addExitMarker(cell);
+            }
+            if (cell->mBubble > 0) {
+                addCover(cell, BUBBLE, mBubbleLayer, BUBBLE_SCALE * mScale, 0);
+            }
+            if (cell->mWiredLayers > 0) {
+                addCover(cell, WIRED_1 - 1 + cell->mWiredLayers, mClipNode, mScale,
+                         getCoverZOrder(row));
+            }
+            if (cell->mIceLayers > 0) {
+                addCover(cell, FROZEN_1 - 1 + cell->mIceLayers, mClipNode, mScale,
+                         getCoverZOrder(row));
+            }
+            if (cell->mConveyorKind > 0) {
+                Sprite* conveyor =
+                    Sprite::createFromFrameName(getConveyorName(cell->mConveyorKind));
+                conveyor->setPosition(center);
+                conveyor->setScale(mScale);
+                mConveyorLayer->addChild(conveyor);
+            }
+        }
+    }
+    if (mRows > 0 && playable == 0) {
+        warn("no playable cell: the board is empty");
+    }
+}
+
+void Board::addCover(Cell* cell, CandyAndTargetID kind, Node* parent, float scale, int z) {
+    CandySprite* cover = CandyFactory::spawnCandySprite(kind, this);
+    if (!cover) {
+        return;
+    }
+    cover->setPosition(getCellCenter(cell->mRow, cell->mCol));
+    cover->setScale(scale);
+    cover->cell = cell;
+    parent->addChild(cover, z);
+    cell->mCovers->add(cover);
+}
+
+void Board::addExitMarker(Cell* cell) {
+    // Positions in cells from the cell's centre, and the turn that points the marker
+    // downstream.
+    struct Placement {
+        float dCol;
+        float dRow;
+        float rotation;
+    };
+    static const Placement placements[] = {
+        {0.0f, 0.5f, 0.0f},    // flowing down
+        {0.0f, -0.5f, 180.0f}, // up
+        {-0.5f, 0.0f, 90.0f},  // left
+        {0.5f, 0.0f, -90.0f},  // right
+    };
+    const int flow = std::clamp(cell->mFlowDirection, 0, 3);
+    const Placement& placement = placements[flow];
+    const char* file = getAnimationSpriteName(ANIM_DROP_BOX);
+    Node* marker = LayoutLoader::load(file);
+    Timeline* timeline = LayoutLoader::loadTimeline(file);
+    timeline->play(0, true);
+    marker->runAction(timeline);
+    marker->setScale(EXIT_MARKER_SCALE * mScale);
+    marker->setRotation(placement.rotation);
+    marker->setPosition(mOrigin.x + (cell->mCol + placement.dCol) * mCellSize.width,
+                        mOrigin.y - (cell->mRow + placement.dRow) * mCellSize.height);
+    mMarkerLayer->addChild(marker);
+}
+
+void Board::resetTurnState() {
+    mState = BOARD_INIT;
+    mTouchedCell = nullptr;
+    mTouchedCandy = nullptr;
+    mCooldown = 0.0f;
+    mHintTimer = 0.0f;
+    mRoadTimer = 0.0f;
+    mTutorialTurns = 0;
+    mMovePlayed = false;
+    mHintCandies.clear();
+    mHintCandies.reserve(HINT_CAPACITY);
+    mTurnArmed = false;
+    mShuffling = false;
+    mFiveMovesWarned = false;
+    mBonusStarted = false;
+    mResultShown = false;
+    mWinTimer = 0.0f;
+    mLastGroupSize = 0;
+    mDropPhase = 0;
+    mHasCup = false;
+    mBoardSwitched = false;
+}
+
+void Board::initFill() {
+    for (int row = 0; row < GRID_ROWS; ++row) {
+        for (int col = 0; col < GRID_COLS; ++col) {
+            mCheckFlagKettle[row][col] = false;
+            mCheck2x2Pos[row][col] = false;
+        }
+    }
+    setBorders();
+    for (int row = 0; row < mRows; ++row) {
+        for (int col = 0; col < mCols; ++col) {
+            if (mCheck2x2Pos[row][col]) {
+                continue;
+            }
+            mCheck2x2Pos[row][col] = true;
+            Cell* cell = mCells[row][col];
+            if (cell->mIsBlank) {
+                continue;
+            }
+            CandyAndTargetID kind = cell->mCandyType;
+            if (kind == NO_CANDY) {
+                continue;
+            }
+            if (kind == PIECE_NONE && mLevel) {
+                kind = mLevel->generateNewDropCandy(cell);
+            }
+            if (CandySprite::isTwoByTwo(kind)) {
+                // The other three cells' own codes are ignored; they must be free.
+                if (!isPlayableBlock(row, col) || mCheck2x2Pos[row][col + 1] ||
+                    mCheck2x2Pos[row + 1][col] || mCheck2x2Pos[row + 1][col + 1]) {
+                    warn("two-by-two piece %d at row %d, column %d needs four free playable "
+                         "cells: left out",
+                         kind, row, col);
+                    continue;
+                }
+                mCheck2x2Pos[row][col + 1] = true;
+                mCheck2x2Pos[row + 1][col] = true;
+                mCheck2x2Pos[row + 1][col + 1] = true;
+            }
+            addNewCandy(row, col, kind, cell->mBombTime);
+        }
+    }
+}
+
+CandySprite* Board::addNewCandy(int row, int col, CandyAndTargetID kind, int bombTime) {
+    Cell* cell = getCell(row, col);
+    if (!cell || cell->mIsBlank) {
+        warn("no playable cell at row %d, column %d for piece %d: left out", row, col, kind);
+        return nullptr;
+    }
+    const bool twoByTwo = CandySprite::isTwoByTwo(kind);
+    if (twoByTwo && !isPlayableBlock(row, col)) {
+        warn("two-by-two piece %d at row %d, column %d needs four playable cells: left out", kind,
+             row, col);
+        return nullptr;
+    }
+    CandySprite* piece = CandyFactory::spawnCandySprite(kind, this);
+    if (!piece) {
+        return nullptr;
+    }
+    piece->setLocalZOrder(getCandyZOrder(row));
+    addChildCandy(piece);
+    piece->setScale(mScale);
+    if (twoByTwo) {
+        const Vec2 topLeft = getCellCenter(row, col);
+        const Vec2 bottomRight = getCellCenter(row + 1, col + 1);
+        piece->setPosition((topLeft.x + bottomRight.x) / 2.0f, (topLeft.y + bottomRight.y) / 2.0f);
+        piece->cell = cell;
+        for (int dr = 0; dr < 2; ++dr) {
+            for (int dc = 0; dc < 2; ++dc) {
+                mCells[row + dr][col + dc]->mCandy = piece;
+                mCandies[row + dr][col + dc] = piece;
+                if (kind == CUP) {
+                    mCheckFlagKettle[row + dr][col + dc] = true;
+                }
+            }
+        }
+        return piece;
+    }
+    piece->setPosition(getCellCenter(row, col));
+    bindCandy(cell, piece);
+    if (auto* bomb = dynamic_cast<TimeBombCandySprite*>(piece)) {
+        bomb->setTime(bombTime);
+    }
+    return piece;
+}
+
+bool Board::isPlayableBlock(int row, int col) const {
+    for (int dr = 0; dr < 2; ++dr) {
+        for (int dc = 0; dc < 2; ++dc) {
+            const Cell* cell = getCell(row + dr, col + dc);
+            if (!cell || cell->mIsBlank) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void Board::addChildCandy(CandySprite* piece) {
+    if (!piece || !mClipNode) {
+        return;
+    }
+    mClipNode->addChild(piece, piece->getLocalZOrder());
+}
+
+Cell* Board::getTouchCell(float x, float y) const {
+    const float row = (mOrigin.y - y) / mCellSize.height + 0.5f;
+    const float col = (x - mOrigin.x) / mCellSize.width + 0.5f;
+    // Written so that NaN fails too.
+    if (!(row >= 0.0f && col >= 0.0f && row < mRows && col < mCols)) {
+        return nullptr;
+    }
+    Cell* cell = getCell(static_cast<int>(row), static_cast<int>(col));
+    return cell && !cell->mIsBlank ? cell : nullptr;
+}
+
+bool Board::getInBoardPos(const Vec2& point, IntVec2* out) const {
+    const int32_t row = toGridIndex((mOrigin.y - point.y) / mCellSize.height + 0.5f);
+    const int32_t col = toGridIndex((point.x - mOrigin.x) / mCellSize.width + 0.5f);
+    if (out) {
+        *out = IntVec2(row, col);
+    }
+    return isInBoard(row, col);
+}
+
+void Board::setBorders() {
+    if (!mBorderLayer) {
+        return;
+    }
+    mBorderLayer->removeAllChildrenWithCleanup(true);
+    auto empty = [this](int row, int col) {
+        const Cell* cell = getCell(row, col);
+        return !cell || cell->mIsBlank ? 1 : 0;
+    };
+    const float scaleX = (mCellSize.width + 1.0f) / BORDER_ART_WIDTH;
+    const float scaleY = (mCellSize.height + 1.0f) / BORDER_ART_HEIGHT;
+    for (int row = 0; row < mRows; ++row) {
+        for (int col = 0; col < mCols; ++col) {
+            if (empty(row, col)) {
+                continue;
+            }
+            BorderCell* border = BorderCell::create(empty(row - 1, col - 1), empty(row - 1, col),
+                                                    empty(row - 1, col + 1), empty(row, col + 1),
+                                                    empty(row + 1, col + 1), empty(row + 1, col),
+                                                    empty(row + 1, col - 1), empty(row, col - 1));
+            border->setPosition(getCellCenter(row, col));
+            border->setScale(scaleX, scaleY);
+            mBorderLayer->addChild(border);
+        }
+    }
+}
+
+bool Board::isInBoard(int row, int col) const {
+    return row >= 0 && row < mRows && col >= 0 && col < mCols;
+}
+
+Cell* Board::getCell(int row, int col) const {
+    return isInBoard(row, col) ? mCells[row][col] : nullptr;
+}
+
+CandySprite* Board::getCandy(int row, int col) const {
+    return isInBoard(row, col) ? mCandies[row][col] : nullptr;
+}
+
+Vec2 Board::getCellCenter(int row, int col) const {
+    return Vec2(mOrigin.x + static_cast<float>(col) * mCellSize.width,
+                mOrigin.y - static_cast<float>(row) * mCellSize.height);
+}
+
+void Board::bindCandy(Cell* cell, CandySprite* piece) {
+    if (!cell || !piece) {
+        return;
+    }
+    piece->cell = cell;
+    cell->mCandy = piece;
+    if (isInBoard(cell->mRow, cell->mCol) && mCells[cell->mRow][cell->mCol] == cell) {
+        mCandies[cell->mRow][cell->mCol] = piece;
+    }
+}
+
+void Board::unbindCandy(Cell* cell, CandySprite* piece) {
+    if (!cell || !piece) {
+        return;
+    }
+    if (cell->mCandy == piece) {
+        cell->mCandy = nullptr;
+    }
+    if (isInBoard(cell->mRow, cell->mCol) && mCandies[cell->mRow][cell->mCol] == piece) {
+        mCandies[cell->mRow][cell->mCol] = nullptr;
+    }
+}

@@ -1,0 +1,3 @@
+#include "pieces/BombCandySprite.h"
+
+BombCandySprite::~BombCandySprite() = default;

@@ -1,0 +1,3 @@
+#include "pieces/HVCandySprite.h"
+
+HVCandySprite::~HVCandySprite() = default;

@@ -1,0 +1,19 @@
+#include "pieces/MultiplyCandySprite.h"
+
+MultiplyCandySprite::~MultiplyCandySprite() = default;
+
+bool MultiplyCandySprite::isExplodableByMatch() const {
+    return false;
+}
+
+bool MultiplyCandySprite::isExplodableBySpecialItem() const {
+    return false;
+}
+
+bool MultiplyCandySprite::isMovable() const {
+    return false;
+}
+
+bool MultiplyCandySprite::isEffectiveToNeighbors() const {
+    return false;
+}

@@ -1,0 +1,7 @@
+#include "pieces/RubicCandySprite.h"
+
+RubicCandySprite::~RubicCandySprite() = default;
+
+bool RubicCandySprite::isExplodableBySpecialItem() const {
+    return false;
+}

@@ -1,0 +1,68 @@
+#include "play/LevelViewScene.h"
+
+#include "app/ScaledLayer.h"
+#include "board/Board.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "level/LevelManager.h"
+#include "play/TargetBar.h"
+
+namespace {
+
+// The start-up atlases, in the order the loading screen adds them.
+const char* const szAtlasFiles[] = {
+    "images/plist/img_atlas1.plist",  "images/plist/img_atlas2.plist",
+    "images/plist/img_candy.plist",   "images/plist/img_UI.plist",
+    "images/plist/img_tex_map.plist", "images/plist/img_mapnav.plist",
+    "images/plist/img_effect.plist",  "images/plist/img_tile.plist",
+    "images/plist/map.plist",
+};
+
+const char* const kBackground = "images/background/GameBack.jpg";
+
+} // namespace
+
+void LevelViewScene::loadArt() {
+    SpriteFrameCache& frames = SpriteFrameCache::getInstance();
+    for (const char* file : szAtlasFiles) {
+        frames.addAtlas(file);
+    }
+}
+
+LevelViewScene* LevelViewScene::create(int levelNumber) {
+    return createAutoreleased<LevelViewScene>(levelNumber);
+}
+
+bool LevelViewScene::init(int levelNumber) {
+    if (!Scene::init()) {
+        return false;
+    }
+    LevelManager* levels = LevelManager::getInstance();
+    if (!levels->setCurrentLevel(levelNumber)) {
+        return false;
+    }
+    Level* level = levels->getCurrentLevel();
+
+    auto* root = pro::ScaledLayer::create();
+    addChild(root);
+
+    // Stretched over the whole design space, as the play scene shows it.
+    Sprite* background = Sprite::create(kBackground);
+    background->setPosition(360.0f, 640.0f);
+    const Size& size = background->getContentSize();
+    if (size.width > 0.0f && size.height > 0.0f) {
+        background->setScale(720.0f / size.width, 1280.0f / size.height);
+    }
+    root->addChild(background, -1);
+
+    Board* board = Board::create();
+    board->initWithLevel(level, 0);
+    root->addChildLayout(board, pro::SCALE_FIT, Vec2(Board::POSITION_X, Board::POSITION_Y),
+                         pro::V_ANCHOR_NONE, pro::H_ANCHOR_NONE, 4);
+
+    TargetBar* bar = TargetBar::create();
+    bar->initWithLevel(level);
+    root->addChildLayout(bar, pro::SCALE_FIT, Vec2(0.0f, 0.0f), pro::V_ANCHOR_TOP,
+                         pro::H_ANCHOR_NONE, 1);
+    return true;
+}
