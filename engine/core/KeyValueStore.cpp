@@ -410,7 +410,7 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 
 std::string KeyValueStore::defaultPath() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    // The XDG specification says a relative XDG_DATA_HOME is invalid and must be ignored.
+    // A relative XDG_DATA_HOME is invalid by the base-directory rules and must be ignored.
     if (dataHome && dataHome[0] == '/') {
         return std::string(dataHome) + "/tavrona/store.bin";
     }
