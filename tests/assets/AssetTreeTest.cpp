@@ -1,8 +1,10 @@
 // The built asset tree against assets/manifest.txt, the list of every asset the game
 // names, read through the engine as the game reads it: each atlas loads with all its
 // frames inside its page and no two frames overlapping, every named frame is in one of
-// the atlases, every file and sound is where the game looks for it, and both bitmap
-// fonts load with a drawn glyph for every printable ASCII character.
+// the atlases, every file and sound is where the game looks for it, both bitmap fonts
+// load with a drawn glyph for every printable ASCII character, and every layout builds
+// and plays through without a warning (so every frame, font and particle file it names
+// is there) and has the nodes and animations the pieces look up.
 //
 // Each test reports every missing name, not only the first, so one run lists all the
 // work left.
@@ -11,8 +13,14 @@
 #include "engine/core/ReleasePool.h"
 #include "engine/scene/Atlas.h"
 #include "engine/scene/BitmapFont.h"
+#include "engine/scene/BitmapLabel.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextLabel.h"
 #include "engine/scene/TextureCache.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/Timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -66,12 +74,19 @@ protected:
     }
 
     void TearDown() override {
+        LayoutLoader::clearCache();
         SpriteFrameCache::getInstance().removeAll();
         TextureCache::getInstance().removeAllTextures();
         BitmapFont::clearCache();
         ReleasePool::getInstance().drain();
         setLogSink(mPreviousSink);
         Files::getInstance().setResourceRoot(mPreviousRoot);
+    }
+
+    void addAtlases() {
+        for (const std::string& name : mManifest["atlas"]) {
+            ASSERT_TRUE(SpriteFrameCache::getInstance().addAtlas(name)) << name << warnings();
+        }
     }
 
     std::string warnings() const {
@@ -165,6 +180,75 @@ TEST_F(AssetTreeTest, BitmapFontsLoadWithEveryPrintableCharacterDrawn) {
         const BitmapFont::Glyph* space = font->findGlyph(U' ');
         ASSERT_NE(space, nullptr) << name;
         EXPECT_GT(space->xAdvance, 0) << name;
+    }
+    EXPECT_TRUE(mWarnings.empty()) << warnings();
+}
+
+TEST_F(AssetTreeTest, EveryLayoutBuildsAndPlaysThroughWithoutAWarning) {
+    addAtlases();
+    ASSERT_FALSE(mManifest["layout"].empty());
+    for (const std::string& name : mManifest["layout"]) {
+        const size_t before = mWarnings.size();
+        Node* root = LayoutLoader::load(name);
+        Timeline* timeline = LayoutLoader::loadTimeline(name);
+        // Playing binds every track to its node and sets every frame a track names.
+        timeline->play(0, false);
+        timeline->startWithTarget(root);
+        for (int frame = 0; frame <= timeline->getDuration(); frame += 5) {
+            timeline->step(5.0f / Timeline::FRAMES_PER_SECOND);
+        }
+        timeline->stop();
+        EXPECT_EQ(mWarnings.size(), before) << name;
+    }
+    EXPECT_TRUE(mWarnings.empty()) << warnings();
+}
+
+// What the pieces look up in their layouts; a node or an animation missing leaves a
+// piece without its counter, its bars or books, or stuck in one state.
+TEST_F(AssetTreeTest, PieceLayoutsHaveTheNodesAndAnimationsThePiecesLookUp) {
+    addAtlases();
+    const auto sequence = [](const char* prefix, int count) {
+        std::vector<std::string> names;
+        for (int i = 1; i <= count; ++i) {
+            names.push_back(prefix + std::to_string(i));
+        }
+        return names;
+    };
+    const struct {
+        std::string file;
+        std::vector<std::string> sprites;
+        std::vector<std::string> labels;
+        std::vector<std::string> animations;
+    } contracts[] = {
+        {"effect/candy_init_GoldBox.csb", sequence("", 6), {}, {}},
+        {"effect/candy_init_bookshelf.csb", sequence("book", 5), {}, {}},
+        {"effect/eff_crown_show_hide.csb", {}, {}, {"show", "hide"}},
+        {"effect/oven_init_show_hide.csb", {}, {}, {"show", "hide"}},
+        {"effect/candy_init_timeBomb_red.csb", {}, {"lbl"}, {}},
+        {"effect/candy_init_timeBomb_yellow.csb", {}, {"lbl"}, {}},
+        {"effect/candy_init_timeBomb_blue.csb", {}, {"lbl"}, {}},
+        {"effect/candy_init_timeBomb_green.csb", {}, {"lbl"}, {}},
+        {"effect/candy_init_timeBomb_purple.csb", {}, {"lbl"}, {}},
+        {"effect/candy_init_timeBomb_orange.csb", {}, {"lbl"}, {}},
+    };
+    for (const auto& contract : contracts) {
+        Node* root = LayoutLoader::load(contract.file);
+        for (const std::string& name : contract.sprites) {
+            auto* sprite = dynamic_cast<Sprite*>(Node::findByName(root, name));
+            EXPECT_NE(sprite, nullptr) << contract.file << ": no sprite " << name;
+            if (sprite) {
+                EXPECT_TRUE(sprite->isVisible()) << contract.file << ": " << name;
+            }
+        }
+        for (const std::string& name : contract.labels) {
+            Node* label = Node::findByName(root, name);
+            EXPECT_TRUE(dynamic_cast<TextLabel*>(label) || dynamic_cast<BitmapLabel*>(label))
+                << contract.file << ": no text " << name;
+        }
+        Timeline* timeline = LayoutLoader::loadTimeline(contract.file);
+        for (const std::string& name : contract.animations) {
+            EXPECT_TRUE(timeline->hasAnimation(name)) << contract.file << ": no animation " << name;
+        }
     }
     EXPECT_TRUE(mWarnings.empty()) << warnings();
 }
