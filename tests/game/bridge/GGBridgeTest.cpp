@@ -1,0 +1,180 @@
+#include "bridge/GGBridge.h"
+
+#include "LogCapture.h"
+#include "TemporaryDirectory.h"
+#include "bridge/LocalBridge.h"
+#include "bridge/StatsEvent.h"
+#include "engine/core/KeyValueStore.h"
+#include "engine/core/Stage.h"
+#include "meta/GameData.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The game with the local bridge on a fresh store, logging every call into the Java side.
+class GGBridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mStore.open(mDirectory.file("store.json")));
+        GameData::setStore(&mStore);
+        GGBridge::setJavaSide(nullptr, "");
+        ASSERT_TRUE(LocalBridge::getInstance().openEventLog(mDirectory.file("events.log")));
+    }
+    void TearDown() override {
+        LocalBridge::getInstance().openEventLog("");
+        Stage::getInstance().getTicker().runMainThreadQueue();
+        GameData::setStore(nullptr);
+    }
+
+    std::vector<std::string> events() const {
+        std::ifstream file(mDirectory.file("events.log"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    static void nextFrame() { Stage::getInstance().getTicker().runMainThreadQueue(); }
+
+    TemporaryDirectory mDirectory{"bridge"};
+    KeyValueStore mStore;
+};
+
+TEST_F(GGBridgeTest, LocalBridgeOffersNothingAndLogsEveryCall) {
+    GGBridge::useIap = true;
+    GGBridge::init();
+    EXPECT_FALSE(GGBridge::useIap);
+    EXPECT_FALSE(GGBridge::hasRewardVideoAds());
+    EXPECT_FALSE(GGBridge::isBigBanner());
+    GGBridge::sendStatsEvent(7, GGBridge::LEVEL_LOST);
+    GGBridge::sendStatsPayInfo(19.99f, 5200.0f);
+    GGBridge::sendStatsLogEvent(StatsEvent::ENTER_WIN_LOSE, StatsEvent::WIN);
+    GGBridge::sendStatsLogEvent(StatsEvent::ENTER_START, nullptr);
+    GGBridge::delayShowInterstitialAd(0.5f, 0);
+    // Text from elsewhere can carry quotes and line breaks: still one line per call.
+    GGBridge::showNativeAds("a\"b\\c\nd");
+    GGBridge::exitCP();
+    const std::vector<std::string> expected = {
+        "AppActivity.isUseIab()",
+        "AdsController.hasRewardVideoAds()",
+        "AdsController.isAdsBigBanner()",
+        "AppActivity.sendLevelLog(7,2)",
+        "AppActivity.sendStatsPayInfo(19.99,5200)",
+        "AppActivity.sendStatsLogEvent(\"enter_winlose\",\"win\")",
+        "AppActivity.sendStatsLogEvent(\"enterstart\",\"\")",
+        "AdsController.delayShowInterstitial(0.5,0)",
+        "AdsController.showNativeAds(\"a\\\"b\\\\c\\u000ad\")",
+        "CPController.exitAlert()",
+    };
+    EXPECT_EQ(events(), expected);
+}
+
+TEST_F(GGBridgeTest, AnUnwritableEventLogIsAWarningAndNoLog) {
+    LogCapture log;
+    EXPECT_FALSE(LocalBridge::getInstance().openEventLog(mDirectory.file("no/such/dir/e.log")));
+    ASSERT_EQ(log.warnings().size(), 1u);
+    EXPECT_NE(log.warnings()[0].find("no/such/dir/e.log"), std::string::npos);
+    GGBridge::rateApp();
+}
+
+struct PurchaseCase {
+    const char* productId;
+    int coins; // credited; 0 for ignored
+    const char* payInfo;
+};
+
+TEST_F(GGBridgeTest, PurchaseCallbacksCreditKnownPacksOnTheNextFrame) {
+    const PurchaseCase cases[] = {
+        {"pay_gems200", 200, "AppActivity.sendStatsPayInfo(0.99,200)"},
+        {"pay_gems5200", 5200, "AppActivity.sendStatsPayInfo(19.99,5200)"},
+        {"pay_gems1100", 1100, "AppActivity.sendStatsPayInfo(4.99,1100)"},
+        {"pay_gems999", 0, nullptr},
+        {"", 0, nullptr},
+        {"PAY_GEMS200", 0, nullptr},
+        {"pay_gems200\n", 0, nullptr},
+    };
+    GameData* data = GameData::getInstance();
+    LogCapture log;
+    for (const PurchaseCase& c : cases) {
+        const int before = data->getTotalGold();
+        LocalBridge::getInstance().openEventLog(mDirectory.file("events.log"));
+        GGBridge::onNativePayFinish(c.productId);
+        EXPECT_EQ(data->getTotalGold(), before) << c.productId << ": credited before the frame";
+        nextFrame();
+        EXPECT_EQ(data->getTotalGold(), before + c.coins) << c.productId;
+        nextFrame();
+        EXPECT_EQ(data->getTotalGold(), before + c.coins) << c.productId << ": credited twice";
+        EXPECT_EQ(events(),
+                  c.payInfo ? std::vector<std::string>{c.payInfo} : std::vector<std::string>{})
+            << c.productId;
+    }
+    EXPECT_EQ(log.warnings().size(), 4u) << "one warning per ignored product";
+}
+
+TEST_F(GGBridgeTest, AnOpenShopTakesThePurchaseInsteadOfTheDirectCredit) {
+    GameData* data = GameData::getInstance();
+    const int before = data->getTotalGold();
+    int shop = 0;
+    std::vector<int> entries;
+    GGBridge::setPayReceiver(&shop, [&](int entry) {
+        entries.push_back(entry);
+        GGBridge::clearPayReceiver(&shop); // the shop closes after a purchase
+    });
+    GGBridge::onNativePayFinish("pay_gems400");
+    GGBridge::onNativePayFinish("pay_gems400");
+    nextFrame();
+    EXPECT_EQ(entries, std::vector<int>{3});
+    EXPECT_EQ(data->getTotalGold(), before + 400) << "the second one, with the shop closed";
+    EXPECT_EQ(events().size(), 2u) << "both reported";
+}
+
+TEST_F(GGBridgeTest, RewardsReachOnlyTheOpenDialogOfTheirCode) {
+    int continueDialog = 0;
+    int otherDialog = 0;
+    int granted = 0;
+    GGBridge::setRewardReceiver(GGBridge::REWARD_CONTINUE, &continueDialog, [&] { ++granted; });
+
+    GGBridge::rewardedVideoOnRedward(3);
+    GGBridge::rewardedVideoOnRedward(GGBridge::REWARD_BOOSTER);
+    nextFrame();
+    EXPECT_EQ(granted, 0) << "codes 3 and 4 have no open dialog";
+
+    GGBridge::rewardedVideoOnRedward(GGBridge::REWARD_CONTINUE);
+    EXPECT_EQ(granted, 0) << "never on the calling thread";
+    nextFrame();
+    EXPECT_EQ(granted, 1);
+
+    // Another dialog's close leaves this one's receiver alone.
+    GGBridge::clearRewardReceiver(GGBridge::REWARD_CONTINUE, &otherDialog);
+    GGBridge::rewardedVideoOnRedward(GGBridge::REWARD_CONTINUE);
+    nextFrame();
+    EXPECT_EQ(granted, 2);
+
+    // The video ends after the dialog closed: nothing granted, nothing kept for later.
+    GGBridge::rewardedVideoOnRedward(GGBridge::REWARD_CONTINUE);
+    GGBridge::clearRewardReceiver(GGBridge::REWARD_CONTINUE, &continueDialog);
+    nextFrame();
+    GGBridge::setRewardReceiver(GGBridge::REWARD_CONTINUE, &continueDialog, [&] { ++granted; });
+    nextFrame();
+    EXPECT_EQ(granted, 2);
+    GGBridge::clearRewardReceiver(GGBridge::REWARD_CONTINUE, &continueDialog);
+}
+
+TEST_F(GGBridgeTest, TopLevelIsReadOnTheCallingThread) {
+    GGBridge::init();
+    GameData::getInstance()->incTopLevel();
+    GameData::getInstance()->incTopLevel();
+    int seen = 0;
+    std::thread java([&] { seen = GGBridge::getTopLevel(); });
+    java.join();
+    EXPECT_EQ(seen, 3);
+}
+
+} // namespace
