@@ -1,12 +1,15 @@
 // tavrona: the game's program. It opens the desktop window (or, with --headless, runs the
 // headless host: silent renderer, fixed 1/60 s steps as fast as the CPU allows) and shows
-// the first scene.
+// the first scene. With --headless --script, it runs a script of commands instead
+// (hosts/script/ScriptRunner.h) and exits with the script's status.
 //
 //   tavrona [--headless] [--frames N] [--screenshot FILE.png] [--assets DIR]
-//           [--store FILE] [--levels FILE]
+//           [--store FILE] [--levels FILE] [--level N] [--script FILE|-]
 //
 // Paths: the asset tree defaults to the one the build makes next to the program
 // (build/<preset>/assets); the progress store defaults to the user's data directory.
+#include "bridge/GGBridge.h"
+#include "bridge/LocalBridge.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/sdl/SdlMixerBackend.h"
 #include "engine/core/Files.h"
@@ -21,6 +24,8 @@
 #include "meta/GameData.h"
 #include "play/LevelViewScene.h"
 #include "play/SoundManager.h"
+#include "script/CrashGuard.h"
+#include "script/ScriptRunner.h"
 
 #include <sys/stat.h>
 
@@ -28,6 +33,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 #include <string>
 
 namespace {
@@ -44,20 +51,27 @@ struct Options {
     std::string assetsDir;
     std::string storePath;
     std::string levelsPath;
-    int level = 0; // 0: no level to show
+    int level = 0;          // 0: no level to show
+    std::string scriptPath; // "-": standard input
+    std::string eventLogPath;
 };
 
 void printUsage(std::FILE* out) {
     std::fprintf(out,
                  "usage: tavrona [--headless] [--frames N] [--screenshot FILE.png]\n"
                  "               [--assets DIR] [--store FILE] [--levels FILE] [--level N]\n"
+                 "               [--script FILE|-] [--event-log FILE]\n"
                  "  --headless        no window: silent renderer, fixed 1/60 s steps\n"
                  "  --frames N        run N frames, then exit (headless default: %ld)\n"
                  "  --screenshot FILE after the last frame, save the window as a PNG and exit\n"
                  "  --assets DIR      the runtime asset tree (default: the build's assets)\n"
                  "  --store FILE      the progress file (default: in the user's data folder)\n"
                  "  --levels FILE     play this level file instead of the built-in one\n"
-                 "  --level N         show level N's board and target bar\n",
+                 "  --level N         show level N's board and target bar\n"
+                 "  --script FILE     with --headless: run the commands of FILE ('-': standard\n"
+                 "                    input), one JSON line per dump; exit 2 on a script error,\n"
+                 "                    3 when the game goes wrong\n"
+                 "  --event-log FILE  write every call the game makes into the Java side to FILE\n",
                  kHeadlessFrames);
 }
 
@@ -86,7 +100,8 @@ int parseArguments(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool takesValue = arg == "--frames" || arg == "--screenshot" || arg == "--assets" ||
-                                arg == "--store" || arg == "--levels" || arg == "--level";
+                                arg == "--store" || arg == "--levels" || arg == "--level" ||
+                                arg == "--script" || arg == "--event-log";
         if (takesValue && i + 1 >= argc) {
             std::fprintf(stderr, "tavrona: %s needs a value\n", arg.c_str());
             printUsage(stderr);
@@ -119,6 +134,10 @@ int parseArguments(int argc, char** argv, Options& options) {
                 return 2;
             }
             options.level = static_cast<int>(level);
+        } else if (arg == "--script") {
+            options.scriptPath = argv[++i];
+        } else if (arg == "--event-log") {
+            options.eventLogPath = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             printUsage(stdout);
             return 0;
@@ -134,6 +153,14 @@ int parseArguments(int argc, char** argv, Options& options) {
     }
     if (options.headless && !options.screenshotPath.empty()) {
         std::fprintf(stderr, "tavrona: --screenshot needs the window; drop --headless\n");
+        return 2;
+    }
+    if (!options.scriptPath.empty() && !options.headless) {
+        std::fprintf(stderr, "tavrona: --script runs headless; add --headless\n");
+        return 2;
+    }
+    if (!options.scriptPath.empty() && (options.frames >= 0 || options.level > 0)) {
+        std::fprintf(stderr, "tavrona: --script says itself which level and how many frames\n");
         return 2;
     }
     return -1;
@@ -156,6 +183,30 @@ int reportMissingLevel(const Options& options) {
     std::fprintf(stderr, "tavrona: there is no level %d (the catalogue has %d)\n", options.level,
                  LevelManager::getInstance()->getLevelCount());
     return 1;
+}
+
+// Runs the script; a crash on the way ends the process with status 3 and the line.
+int runScript(const Options& options) {
+    std::ifstream file;
+    const bool fromInput = options.scriptPath == "-";
+    if (!fromInput) {
+        file.open(options.scriptPath, std::ios::binary);
+        if (!file) {
+            std::fprintf(stderr, "tavrona: cannot open the script %s\n",
+                         options.scriptPath.c_str());
+            return 2;
+        }
+    }
+    CrashGuard::install();
+    int status = ScriptRunner::STATUS_OK;
+    {
+        ScriptRunner runner(std::cout, std::cerr);
+        status = fromInput ? runner.run(std::cin, "<stdin>") : runner.run(file, options.scriptPath);
+        runner.finish();
+    }
+    std::cout.flush();
+    Stage::getInstance().reset();
+    return status;
 }
 
 int runHeadless(const Options& options) {
@@ -256,6 +307,15 @@ int main(int argc, char** argv) {
         store.open(options.storePath);
     }
     GameData::setStore(&store);
+    // No JVM here: the local bridge answers for the Java side. It starts before anything
+    // else reaches the progress store, which the Java side's thread may read.
+    GGBridge::init();
+    if (!options.eventLogPath.empty() &&
+        !LocalBridge::getInstance().openEventLog(options.eventLogPath)) {
+        std::fprintf(stderr, "tavrona: cannot write the event log %s\n",
+                     options.eventLogPath.c_str());
+        return 1;
+    }
     SoundManager::setStore(&store);
     SoundManager::readSettings();
     LevelManager* levels = LevelManager::getInstance();
@@ -269,7 +329,9 @@ int main(int argc, char** argv) {
     Stage& stage = Stage::getInstance();
     stage.setDesignResolutionSize(720.0f, 1280.0f);
     stage.setAnimationInterval(1.0f / 60.0f);
-    const int result = options.headless ? runHeadless(options) : runDesktop(options);
+    const int result = !options.scriptPath.empty() ? runScript(options)
+                       : options.headless          ? runHeadless(options)
+                                                   : runDesktop(options);
     GameData::getInstance()->flush();
     GameData::setStore(nullptr);
     SoundManager::setStore(nullptr);

@@ -2,8 +2,16 @@
 
 #include "board/BoardTables.h"
 #include "board/BorderCell.h"
+#include "board/CandyList.h"
 #include "board/CandySource.h"
+#include "board/DropPlanner.h"
+#include "board/ExplosionPipeline.h"
+#include "board/GroupFinder.h"
+#include "board/TouchController.h"
+#include "board/TurnCycle.h"
 #include "engine/core/Log.h"
+#include "engine/core/Stage.h"
+#include "engine/event/InputRouter.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/StencilClip.h"
 #include "engine/ui/LayoutLoader.h"
@@ -14,6 +22,8 @@
 #include "pieces/CandyFactory.h"
 #include "pieces/CandySprite.h"
 #include "pieces/TimeBombCandySprite.h"
+#include "play/EffectNode.h"
+#include "play/SpawnManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,12 +74,21 @@ Board* Board::create() {
     return createAutoreleased<Board>();
 }
 
-Board::Board() : mHintCandies(HINT_CAPACITY) {
+Board::Board()
+    : mHintCandies(HINT_CAPACITY), mPendingGroups(PENDING_CAPACITY),
+      mGroupFinder(std::make_unique<GroupFinder>(*this)),
+      mDropPlanner(std::make_unique<DropPlanner>(*this)),
+      mExplosions(std::make_unique<ExplosionPipeline>(*this)),
+      mTouch(std::make_unique<TouchController>(*this)), mTurn(std::make_unique<TurnCycle>(*this)) {
     _instance = this;
 }
 
 Board::~Board() {
     teardown();
+    if (mTouchListener) {
+        Stage::getInstance().getInputRouter().removeTouchListener(mTouchListener);
+        mTouchListener->release();
+    }
     if (_instance == this) {
         _instance = nullptr;
     }
@@ -138,7 +157,141 @@ bool Board::initWithLevel(Level* level, int boardIndex) {
     return true;
 }
 
+void Board::clearPendingGroups() {
+    for (CandyList* group : mPendingGroups) {
+        delete group;
+    }
+    mPendingGroups.clear();
+}
+
+void Board::onEnter() {
+    Layer::onEnter();
+    if (!mTouchListener) {
+        mTouchListener = TouchListener::create();
+        mTouchListener->retain();
+        mTouchListener->setSwallowTouches(true);
+        mTouchListener->onTouchBegan = [this](Touch* touch, InputEvent*) {
+            return mTouch->onTouchBegan(*touch);
+        };
+        mTouchListener->onTouchMoved = [this](Touch* touch, InputEvent*) {
+            mTouch->onTouchMoved(*touch);
+        };
+        mTouchListener->onTouchEnded = [this](Touch* touch, InputEvent*) {
+            mTouch->onTouchEnded(*touch);
+        };
+        mTouchListener->onTouchCancelled = [this](Touch*, InputEvent*) {
+            mTouch->onTouchCancelled();
+        };
+        Stage::getInstance().getInputRouter().addTouchListener(mTouchListener, this);
+    }
+    scheduleUpdate();
+}
+
+void Board::onExit() {
+    unscheduleUpdate();
+    Layer::onExit();
+}
+
+void Board::update(float dt) {
+    mTurn->update(dt);
+}
+
+int Board::getWholeCandyState() const {
+    int state = 0;
+    for (int row = 0; row < mRows; ++row) {
+        for (int col = 0; col < mCols; ++col) {
+            const CandySprite* piece = mCandies[row][col];
+            if (piece && piece->moveState > state) {
+                state = piece->moveState;
+            }
+        }
+    }
+    return state;
+}
+
+void Board::explodeCandy(CandySprite* piece, ExplosionReason reason, ConvertTo convert,
+                         IntVec2 target) {
+    mExplosions->explodeCandy(piece, reason, convert, target);
+}
+
+int Board::getAliveCandies(const std::function<bool(CandyAndTargetID)>& test,
+                           List<CandySprite*>& out) const {
+    return getAliveCandies2(
+        [&test](CandySprite* piece) { return !piece->dead && test(piece->type); }, out);
+}
+
+int Board::getAliveCandies(CandyAndTargetID kind, List<CandySprite*>& out) const {
+    return getAliveCandies([kind](CandyAndTargetID id) { return id == kind; }, out);
+}
+
+int Board::getAliveCandies2(const std::function<bool(CandySprite*)>& test,
+                            List<CandySprite*>& out) const {
+    int added = 0;
+    for (int row = 0; row < mRows; ++row) {
+        for (int col = 0; col < mCols; ++col) {
+            CandySprite* piece = mCandies[row][col];
+            if (piece && test(piece)) {
+                out.add(piece);
+                ++added;
+            }
+        }
+    }
+    return added;
+}
+
+void Board::raiseCooldown(float seconds) {
+    mCooldown = std::max(mCooldown, seconds);
+}
+
+void Board::showEffect(EffectNode* effect, const Vec2& pos, float duration, float scale,
+                       bool pooled, std::function<void()> done) {
+    showEffectDelay(effect, pos, 0.0f, duration, scale, pooled, std::move(done));
+}
+
+void Board::showEffectDelay(EffectNode* effect, const Vec2& pos, float delay, float duration,
+                            float scale, bool pooled, std::function<void()> done) {
+    if (effect) {
+        effect->setPosition(pos);
+        effect->setScale(scale * mScale);
+        mEffectLayer->addChild(effect);
+        // The effect layer now holds the only reference: an effect whose board goes first
+        // goes with it, and the timers below (the board's) go too.
+        effect->release();
+        if (delay > 0.0f) {
+            effect->setVisible(false);
+        } else {
+            effect->showEffect();
+        }
+    }
+    const std::string key = "effect-" + std::to_string(mEffectTimerKey++);
+    if (delay > 0.0f && effect) {
+        scheduleOnce(
+            [effect](float) {
+                effect->setVisible(true);
+                effect->showEffect();
+            },
+            delay, key + "-start");
+    }
+    scheduleOnce(
+        [effect, pooled, done](float) {
+            if (done) {
+                done();
+            }
+            if (effect) {
+                effect->retain();
+                effect->removeFromParent();
+                if (pooled) {
+                    SpawnManager::getInstance()->returnEffect(effect);
+                } else {
+                    effect->release();
+                }
+            }
+        },
+        delay + duration, key);
+}
+
 void Board::teardown() {
+    clearPendingGroups();
     if (mContainer) {
         releasePieceReferences(mContainer);
         mContainer->removeFromParentAndCleanup(true);
@@ -329,6 +482,7 @@ void Board::resetTurnState() {
     mDropPhase = 0;
     mHasCup = false;
     mBoardSwitched = false;
+    mVerdict = VERDICT_NONE;
 }
 
 void Board::initFill() {

@@ -10,6 +10,12 @@
 //   board puts on it; its cover and neighbour-explosion rules live there.
 // - IntVec2, List and CandyPath are the small value types the rest of the board works
 //   with; BoardTables the tile pictures.
+// - A move, from touch to rest, is split over one class per mechanism, each owned by the
+//   board: TouchController (press, drag, release), GroupFinder (which pieces form a group,
+//   CandyList being one), ExplosionPipeline (exploding released groups, forming special
+//   pieces), DropPlanner (gravity and refill) and TurnCycle (the frame logic, the turn
+//   start, hints, shuffles and the verdict). The board registers the touch listener and
+//   the frame update when it enters the stage, and holds the state they share.
 //
 // Decisions a reader must know:
 // - Geometry: everything lives in one container node at the board's origin. The centre
@@ -28,9 +34,9 @@
 //   slides in, two boards are alive.
 //
 // Ownership: the Level owns the cells (and outlives the board); the board owns its spawn
-// points and conveyor chains; pieces, covers, tiles and markers are nodes owned by their
-// layers, and the board's arrays point at them. A board that goes away hands back the
-// factory's reference of every piece still on it.
+// points, conveyor chains, pending groups and the five mechanism objects; pieces, covers, tiles and
+// markers are nodes owned by their layers, and the board's arrays point at them. A board that goes
+// away hands back the factory's reference of every piece still on it.
 //
 // Bad input: a missing level, a board index the level does not have, or a board with no
 // rows, no columns or no playable cell gives an empty board, with one warning naming the
@@ -53,10 +59,22 @@
 #include "engine/core/Vec2.h"
 #include "engine/scene/Layer.h"
 #include "level/CandyAndTargetID.h"
+#include "level/ConvertTo.h"
+#include "level/ExplosionReason.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 class BoosterBar;
+class CandyList;
+class DropPlanner;
+class EffectNode;
+class ExplosionPipeline;
+class GroupFinder;
+class TouchListener;
+class TouchController;
+class TurnCycle;
 class CandySource;
 class CandySprite;
 class Level;
@@ -103,6 +121,7 @@ public:
     // A bubble is drawn at this fraction of the piece scale.
     static constexpr float BUBBLE_SCALE = 0.95f;
     static constexpr int32_t HINT_CAPACITY = 80;
+    static constexpr int32_t PENDING_CAPACITY = 16;
 
     // The live board (the newest one built), or null.
     static Board* getInstance() { return _instance; }
@@ -144,6 +163,39 @@ public:
     void bindCandy(Cell* cell, CandySprite* piece);
     // Frees `cell` and its grid entry, as far as they hold `piece`.
     void unbindCandy(Cell* cell, CandySprite* piece);
+
+    // --- A move (the mechanisms live in the classes named; these are their doors) ---------
+    GroupFinder& getGroupFinder() { return *mGroupFinder; }
+    DropPlanner& getDropPlanner() { return *mDropPlanner; }
+    ExplosionPipeline& getExplosions() { return *mExplosions; }
+    TouchController& getTouchController() { return *mTouch; }
+    TurnCycle& getTurnCycle() { return *mTurn; }
+    // The largest moveState of the pieces on the board: 0 when every piece rests.
+    int getWholeCandyState() const;
+    // The cell side of one piece's explosion (covers, neighbours, conversion).
+    void explodeCandy(CandySprite* piece, ExplosionReason reason, ConvertTo convert,
+                      IntVec2 target);
+    // Shows `effect` on the effect layer at `pos`, scaled by `scale` × the piece scale, for
+    // `duration` seconds (after `delay`), then calls `done`, takes it off and gives it back
+    // to its pool (`pooled`) or releases it. A null effect only schedules `done`.
+    void showEffect(EffectNode* effect, const Vec2& pos, float duration, float scale, bool pooled,
+                    std::function<void()> done = nullptr);
+    void showEffectDelay(EffectNode* effect, const Vec2& pos, float delay, float duration,
+                         float scale, bool pooled, std::function<void()> done = nullptr);
+    // Collectors, row by row: the living pieces whose kind passes `test`, or of exactly
+    // `kind`; getAliveCandies2 tests the piece itself and keeps dead ones too. A two-by-two
+    // piece is met once per cell it covers. Each returns the number appended to `out`.
+    int getAliveCandies(const std::function<bool(CandyAndTargetID)>& test,
+                        List<CandySprite*>& out) const;
+    int getAliveCandies(CandyAndTargetID kind, List<CandySprite*>& out) const;
+    int getAliveCandies2(const std::function<bool(CandySprite*)>& test,
+                         List<CandySprite*>& out) const;
+    // Raises the cooldown to at least `seconds`.
+    void raiseCooldown(float seconds);
+    // The frame logic of the turn cycle.
+    void update(float dt) override;
+    void onEnter() override;
+    void onExit() override;
 
     // --- The board (fields other parts of the board engine read and write) ------------
     Level* mLevel = nullptr; // not owned
@@ -203,6 +255,18 @@ public:
     // Conveyor chains, each an owned list of cells from upstream to downstream.
     List<List<Cell*>*> mConveyors;
     bool mBoardSwitched = false;
+    // Groups waiting to explode, oldest first; owned. A gesture works on the newest.
+    List<CandyList*> mPendingGroups;
+    // What the turn cycle decided, for the scene that shows it.
+    enum Verdict : int32_t {
+        VERDICT_NONE = 0,
+        VERDICT_WON = 1,
+        VERDICT_LOST = 2,         // a time bomb went off, or no move can ever be made
+        VERDICT_OUT_OF_MOVES = 3, // no move left
+    };
+    int32_t mVerdict = VERDICT_NONE;
+    // Called once when mVerdict is decided (the scene shows it); may be empty.
+    std::function<void(int32_t verdict)> mOnVerdict;
 
     // Public for the create pattern; boards die by release().
     Board();
@@ -223,6 +287,15 @@ private:
     // Whether (row, col) .. (row + 1, col + 1) are all playable cells.
     bool isPlayableBlock(int row, int col) const;
     void resetTurnState();
+    void clearPendingGroups();
+
+    std::unique_ptr<GroupFinder> mGroupFinder;
+    std::unique_ptr<DropPlanner> mDropPlanner;
+    std::unique_ptr<ExplosionPipeline> mExplosions;
+    std::unique_ptr<TouchController> mTouch;
+    std::unique_ptr<TurnCycle> mTurn;
+    TouchListener* mTouchListener = nullptr; // retained
+    int mEffectTimerKey = 0;
     // "level N, board K" for warnings.
     void warn(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 };

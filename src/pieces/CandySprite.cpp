@@ -1,17 +1,30 @@
 #include "pieces/CandySprite.h"
 
+#include "app/ParabolicSpline1To.h"
 #include "board/Board.h"
 #include "board/Cell.h"
 #include "engine/action/CallFunc.h"
+#include "engine/action/DelayTime.h"
+#include "engine/action/EaseSineIn.h"
 #include "engine/action/JumpBy.h"
+#include "engine/action/RemoveSelf.h"
+#include "engine/action/ScaleTo.h"
 #include "engine/action/Sequence.h"
+#include "engine/action/Spawn.h"
 #include "engine/core/Stage.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Timeline.h"
 #include "level/CandyTables.h"
+#include "level/Level.h"
 #include "pieces/CandyFactory.h"
+#include "play/EffectNode.h"
+#include "play/SoundManager.h"
+#include "play/SpawnManager.h"
+#include "play/TargetBar.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,6 +46,38 @@ constexpr size_t MIN_PICTURE_NAME = 5;
 
 constexpr float HOP_SECONDS = 0.2f;
 constexpr float HOP_HEIGHT = 15.0f;
+
+constexpr int EXPLOSION_POINTS = 50;
+constexpr int CONVERSION_POINTS = 100;
+constexpr float EFFECT_SECONDS = 2.0f;
+constexpr int PARTICLE_EFFECT_KIND = 2;
+constexpr int CONVERT_EFFECT_KIND = 44;
+constexpr float CONVERT_EFFECT_SECONDS = 1.0f;
+constexpr float CONVERT_READY_DELAY = 0.2f;
+constexpr float FLIGHT_SECONDS = 0.8f;
+constexpr float FLIGHT_SCALE = 0.7f;
+constexpr float FLIGHT_SCALE_SECONDS = 0.2f;
+// Target slots sit this far from the bar's own origin, as the bar is laid out.
+const Vec2 TARGET_SLOT_OFFSET(563.0f, 1187.0f);
+
+constexpr float BOOSTER_EFFECT_SECONDS = 1.0f;
+constexpr float LINE_BOOSTER_DELAY = 0.325f;
+constexpr float LINE_BOOSTER_STEP = 0.03f;
+constexpr float BOMB_BOOSTER_DELAY = 0.33f;
+constexpr float BOMB_BOOSTER_COOLDOWN = 0.5f;
+constexpr float RUBIC_LEAD = 0.3f;
+constexpr float RUBIC_STEP = 0.08f;
+constexpr float RUBIC_TAIL = 0.6f;
+constexpr float RUBIC_EFFECT_SCALE = 1.3f;
+constexpr float RUBIC_COOLDOWN_EXTRA = 0.2f;
+constexpr int RUBIC_BOMBING_KIND = 30;
+constexpr int RUBIC_EXPLODING_KIND = 36;
+
+void addScore(int points) {
+    TargetBar* bar = TargetBar::getInstance();
+    bar->mScore += points;
+    bar->updateScore();
+}
 
 } // namespace
 
@@ -64,6 +109,7 @@ bool CandySprite::explode(ExplosionReason, CandyAndTargetID) {
     if (exploding) {
         return true;
     }
+    addScore(EXPLOSION_POINTS);
     exploding = true;
     explodeSelf(false, false);
     return true;
@@ -81,13 +127,64 @@ bool CandySprite::onNeighborExplosion(CandySprite*, ExplosionReason reason) {
 }
 
 void CandySprite::playExplosionAnimation(std::function<void()> done) {
+    if (board) {
+        SpawnManager* spawner = SpawnManager::getInstance();
+        EffectNode* effect = spawner->spawnCandyExplosionEffect(explosionAnimType, type);
+        if (effect) {
+            board->showEffect(effect, getPosition(), EFFECT_SECONDS, 1.0f, true);
+        }
+        if (explosionAnimType != EXPLODE_ANIM_NONE) {
+            EffectNode* particles = spawner->spawnEffect(PARTICLE_EFFECT_KIND);
+            if (particles) {
+                particles->setPieceId(type);
+                board->showEffect(particles, getPosition(), EFFECT_SECONDS, 1.0f, false);
+            }
+        }
+    }
     if (done) {
         done();
     }
 }
 
 void CandySprite::notifyTargetBar() {
+    TargetBar::getInstance()->notifyTargetStateChanged(targetIndex);
     leaveBoard();
+}
+
+bool CandySprite::flyToTarget() {
+    TargetBar* bar = TargetBar::getInstance();
+    Level* level = bar->mLevel;
+    if (!board || !level || !board->mEffectLayer) {
+        return false;
+    }
+    for (int i = 0; i < bar->mTargetCount; ++i) {
+        const TargetNode* node = bar->mTargetNodes[i];
+        if (!node || node->mCount <= 0 || !countsTowardTarget(type, node->mTargetId)) {
+            continue;
+        }
+        level->mCurTargets[i].count -= 1;
+        SoundManager::playEffectSound(SoundManager::SOUND_POP_GET_ITEM);
+        const Vec2 world =
+            getParent() ? getParent()->convertToWorldSpace(getPosition()) : getPosition();
+        RefPtr<CandySprite> keep(this);
+        removeFromParentAndCleanup(true);
+        const Vec2 from = board->mEffectLayer->convertToNodeSpace(world);
+        setPosition(from);
+        board->mEffectLayer->addChild(this);
+        targetIndex = i;
+        const Vec2 slot = bar->convertToWorldSpace(node->getPosition() + TARGET_SLOT_OFFSET);
+        const Vec2 goal = board->mEffectLayer->convertToNodeSpace(slot);
+        const int row = cell ? cell->mRow : 0;
+        const float lift =
+            board->mCellSize.width * static_cast<float>((board->mRows - row) / GRID_ROWS + 1);
+        runAction(
+            Spawn::create({Sequence::create({EaseSineIn::create(ParabolicSpline1To::create(
+                                                 FLIGHT_SECONDS, from, goal, from.y - lift)),
+                                             CallFunc::create([this] { notifyTargetBar(); })}),
+                           ScaleTo::create(FLIGHT_SCALE_SECONDS, FLIGHT_SCALE * board->mScale)}));
+        return true;
+    }
+    return false;
 }
 
 void CandySprite::onDeath(bool keepCell, bool) {
@@ -99,13 +196,35 @@ void CandySprite::onDeath(bool keepCell, bool) {
         }
     }
     dead = true;
-    leaveBoard();
+    if (!flyToTarget()) {
+        leaveBoard();
+    }
 }
 
 void CandySprite::convert(CandyAndTargetID id) {
     if (!board) {
         return;
     }
+    SoundManager::playEffectSound(SoundManager::SOUND_CHANGE_ITEM);
+    addScore(CONVERSION_POINTS);
+    EffectNode* effect = SpawnManager::getInstance()->createEffect(CONVERT_EFFECT_KIND, false);
+    if (effect && board->mConvertLayer) {
+        effect->setPosition(getPosition());
+        board->mConvertLayer->addChild(effect);
+        effect->showEffect();
+        effect->runAction(
+            Sequence::create({DelayTime::create(CONVERT_EFFECT_SECONDS), RemoveSelf::create()}));
+    }
+    // The board holds still while a special piece forms; the timer belongs to the board,
+    // since this piece leaves it right away.
+    Board* owner = board;
+    board->scheduleOnce(
+        [owner](float) {
+            if (owner->mState == Board::BOARD_BUSY) {
+                owner->mState = Board::BOARD_READY;
+            }
+        },
+        CONVERT_READY_DELAY, "convert-ready");
     CandySprite* successor = CandyFactory::spawnCandySprite(id, board);
     if (!successor) {
         return;
@@ -124,6 +243,122 @@ void CandySprite::convert(CandyAndTargetID id) {
         onDeath(true, false);
     } else {
         leaveBoard();
+    }
+}
+
+bool CandySprite::isHitBySweep(const CandySprite* piece, const Cell* cell) {
+    const bool dropItem = piece->type == DROP_1 || piece->type == DROP_2;
+    if (dropItem) {
+        return cell->mIceLayers + cell->mWiredLayers > 0;
+    }
+    return piece->isExplodableBySpecialItem();
+}
+
+void CandySprite::explodeLater(CandySprite* piece, float delay, ExplosionReason reason) {
+    piece->moveState = MOVE_WAITING;
+    Board* owner = board;
+    piece->runAction(
+        Sequence::create({DelayTime::create(delay), CallFunc::create([owner, piece, reason] {
+                              piece->moveState = MOVE_REST;
+                              owner->explodeCandy(piece, reason, CONVERT_NONE, IntVec2(-1, -1));
+                          })}));
+}
+
+void CandySprite::explodeByBoosterHV() {
+    if (!board || !cell) {
+        return;
+    }
+    board->showEffect(
+        SpawnManager::getInstance()->spawnCandyExplosionEffect(EXPLODE_ANIM_LINE_LINE, type),
+        getPosition(), BOOSTER_EFFECT_SECONDS, 1.0f, true);
+    SoundManager::playEffectSound(SoundManager::SOUND_BREAK_LINE);
+    const int row = cell->mRow;
+    const int col = cell->mCol;
+    bool colored = false;
+    for (int r = 0; r < board->mRows; ++r) {
+        for (int c = 0; c < board->mCols; ++c) {
+            const Cell* square = board->getCell(r, c);
+            CandySprite* piece = board->getCandy(r, c);
+            if ((r != row && c != col) || !square || square->mIsBlank || !piece || piece->claimed ||
+                !isHitBySweep(piece, square)) {
+                continue;
+            }
+            const int distance = std::abs(r - row) + std::abs(c - col);
+            explodeLater(piece, LINE_BOOSTER_DELAY + LINE_BOOSTER_STEP * distance, REASON_SPECIAL);
+            colored = colored || isColoredCandy(piece->type);
+        }
+    }
+    if (colored) {
+        SoundManager::playEffectSound(SoundManager::SOUND_BREAK_BLOCK);
+    }
+}
+
+void CandySprite::explodeByBoosterBomb() {
+    if (!board || !cell) {
+        return;
+    }
+    board->showEffect(
+        SpawnManager::getInstance()->spawnCandyExplosionEffect(EXPLODE_ANIM_BOMB, type),
+        getPosition(), BOOSTER_EFFECT_SECONDS, 1.0f, true);
+    const int row = cell->mRow;
+    const int col = cell->mCol;
+    for (int dr = -2; dr <= 2; ++dr) {
+        for (int dc = -2; dc <= 2; ++dc) {
+            if (std::abs(dr) + std::abs(dc) > 2) {
+                continue;
+            }
+            const Cell* square = board->getCell(row + dr, col + dc);
+            CandySprite* piece = board->getCandy(row + dr, col + dc);
+            if (!square || square->mIsBlank || !piece || piece->claimed ||
+                (piece->type >= COLOR_PIECE_RED && piece->type <= COLOR_PIECE_ORANGE) ||
+                !isHitBySweep(piece, square)) {
+                continue;
+            }
+            explodeLater(piece, BOMB_BOOSTER_DELAY, REASON_SPECIAL);
+        }
+    }
+    board->raiseCooldown(BOMB_BOOSTER_COOLDOWN);
+}
+
+void CandySprite::explodeByBoosterRubic() {
+    if (!board || !cell) {
+        return;
+    }
+    const int color = getCandyColor(type);
+    moveState = MOVE_WAITING;
+    std::vector<CandySprite*> swept;
+    for (int r = 0; r < board->mRows; ++r) {
+        for (int c = 0; c < board->mCols; ++c) {
+            CandySprite* piece = board->getCandy(r, c);
+            if (piece && !piece->claimed && isColoredCandy(piece->type) &&
+                getCandyColor(piece->type) == color) {
+                piece->moveState = MOVE_WAITING;
+                swept.push_back(piece);
+            }
+        }
+    }
+    const int count = static_cast<int>(swept.size());
+    if (count > 0) {
+        SoundManager::playEffectSound(SoundManager::SOUND_BREAK_BLOCK);
+    }
+    const float total = RUBIC_LEAD + RUBIC_STEP * static_cast<float>(count) + RUBIC_TAIL;
+    const unsigned star = SoundManager::playEffectSound(SoundManager::SOUND_BREAK_STAR);
+    runAction(Sequence::create({DelayTime::create(total), CallFunc::create([star] {
+                                    SoundManager::stopEffectSound(star);
+                                    SoundManager::playEffectSound(SoundManager::SOUND_BREAK_BOMB);
+                                })}));
+    SpawnManager* spawner = SpawnManager::getInstance();
+    board->showEffect(spawner->spawnEffect(RUBIC_BOMBING_KIND + color), getPosition(), total,
+                      RUBIC_EFFECT_SCALE, true);
+    board->showEffectDelay(spawner->spawnEffect(RUBIC_EXPLODING_KIND + color), getPosition(), total,
+                           BOOSTER_EFFECT_SECONDS, 1.0f, true);
+    board->raiseCooldown(total + RUBIC_COOLDOWN_EXTRA);
+    if (moveState == MOVE_WAITING && std::find(swept.begin(), swept.end(), this) == swept.end()) {
+        // Not coloured itself: it only points the sweep and stays.
+        moveState = MOVE_REST;
+    }
+    for (CandySprite* piece : swept) {
+        explodeLater(piece, total, REASON_COLOR_PIECE);
     }
 }
 

@@ -110,10 +110,12 @@ public:
     virtual void onDeath(bool keepCell, bool flag);
     // Replaces this piece in place by a new piece of kind `id` bound to the same cell.
     virtual void convert(CandyAndTargetID id);
-    // Boosters applied to this piece (base piece: no effect of its own).
-    virtual void explodeByBoosterHV() {}
-    virtual void explodeByBoosterBomb() {}
-    virtual void explodeByBoosterRubic() {}
+    // Boosters applied to this piece. Line: every piece of its row and column explodes,
+    // the farther the later. Bomb: the diamond of 13 cells around it, colour pieces
+    // spared. Colour: every coloured piece of its colour, after the sweep's lightning.
+    virtual void explodeByBoosterHV();
+    virtual void explodeByBoosterBomb();
+    virtual void explodeByBoosterRubic();
 
     // --- The seven predicates (what the board may do with this kind) ------------------
     // A neighbouring group or colour-sweep explosion breaks it.
@@ -190,6 +192,14 @@ protected:
     void clearOwnCell();
     // Takes the piece off the board for good: out of its parent, reference back later.
     void leaveBoard();
+    // Whether a line or bomb sweep hits `piece` on `cell`: what special items break, and
+    // drop items only through their cover.
+    static bool isHitBySweep(const CandySprite* piece, const Cell* cell);
+    // Holds `piece` (moveState 5) and explodes it for `reason` after `delay`.
+    void explodeLater(CandySprite* piece, float delay, ExplosionReason reason);
+    // A dead piece that some target of the bar still needs flies there (the level's
+    // count drops now, the bar's on arrival); false when no target takes it.
+    bool flyToTarget();
 
 private:
     friend class CandyFactory;

@@ -2,9 +2,15 @@
 
 #include "app/ScaledLayer.h"
 #include "board/Board.h"
+#include "board/TurnCycle.h"
+#include "engine/core/Stage.h"
+#include "engine/event/InputRouter.h"
+#include "engine/scene/BitmapLabel.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "level/LevelManager.h"
+#include "meta/GameState.h"
+#include "play/SpawnManager.h"
 #include "play/TargetBar.h"
 
 namespace {
@@ -19,6 +25,17 @@ const char* const szAtlasFiles[] = {
 };
 
 const char* const kBackground = "images/background/GameBack.jpg";
+
+const char* verdictText(int verdict) {
+    switch (verdict) {
+    case Board::VERDICT_WON:
+        return "Level complete! Tap to play again";
+    case Board::VERDICT_OUT_OF_MOVES:
+        return "Out of moves. Tap to try again";
+    default:
+        return "Level failed. Tap to try again";
+    }
+}
 
 } // namespace
 
@@ -37,6 +54,7 @@ bool LevelViewScene::init(int levelNumber) {
     if (!Scene::init()) {
         return false;
     }
+    mLevelNumber = levelNumber;
     LevelManager* levels = LevelManager::getInstance();
     if (!levels->setCurrentLevel(levelNumber)) {
         return false;
@@ -45,6 +63,8 @@ bool LevelViewScene::init(int levelNumber) {
 
     auto* root = pro::ScaledLayer::create();
     addChild(root);
+    mRoot = root;
+    GameState::clearLevelFlags();
 
     // Stretched over the whole design space, as the play scene shows it.
     Sprite* background = Sprite::create(kBackground);
@@ -57,6 +77,9 @@ bool LevelViewScene::init(int levelNumber) {
 
     Board* board = Board::create();
     board->initWithLevel(level, 0);
+    board->mState = Board::BOARD_READY;
+    board->getTurnCycle().setTutMask(true);
+    board->mOnVerdict = [this](int32_t verdict) { showVerdict(verdict); };
     root->addChildLayout(board, pro::SCALE_FIT, Vec2(Board::POSITION_X, Board::POSITION_Y),
                          pro::V_ANCHOR_NONE, pro::H_ANCHOR_NONE, 4);
 
@@ -65,4 +88,35 @@ bool LevelViewScene::init(int levelNumber) {
     root->addChildLayout(bar, pro::SCALE_FIT, Vec2(0.0f, 0.0f), pro::V_ANCHOR_TOP,
                          pro::H_ANCHOR_NONE, 1);
     return true;
+}
+
+LevelViewScene::~LevelViewScene() {
+    if (mRestartListener) {
+        Stage::getInstance().getInputRouter().removeTouchListener(mRestartListener);
+        mRestartListener->release();
+    }
+}
+
+void LevelViewScene::showVerdict(int verdict) {
+    if (mVerdictLabel) {
+        return;
+    }
+    BitmapLabel* label = BitmapLabel::create(verdictText(verdict), SpawnManager::SCORE_FONT);
+    label->setPosition(360.0f, 640.0f);
+    label->setScale(SpawnManager::SCORE_LABEL_SCALE * 2.0f);
+    mRoot->addChild(label, 100);
+    mVerdictLabel = label;
+
+    // Heard before the board, so the tap never reaches a piece.
+    mRestartListener = TouchListener::create();
+    mRestartListener->retain();
+    mRestartListener->setSwallowTouches(true);
+    mRestartListener->onTouchBegan = [](Touch*, InputEvent*) { return true; };
+    const int levelNumber = mLevelNumber;
+    mRestartListener->onTouchEnded = [levelNumber](Touch*, InputEvent*) {
+        if (LevelViewScene* next = LevelViewScene::create(levelNumber)) {
+            Stage::getInstance().replaceScene(next);
+        }
+    };
+    Stage::getInstance().getInputRouter().addTouchListenerWithFixedPriority(mRestartListener, -1);
 }

@@ -1,13 +1,16 @@
-// LevelViewScene: one level's board and target bar on a plain scene, with nothing to play
-// yet. It is how a person or a screenshot looks at a level (tavrona --level N) while the
-// play scene does not exist; the board and the bar are placed exactly where the play
-// scene puts them, so what it shows is what the level will look like.
+// LevelViewScene: one level's board and target bar on a plain scene, played to its end
+// (tavrona --level N) while the play scene does not exist; the board and the bar are
+// placed exactly where the play scene puts them. When the board decides the level (won,
+// lost, out of moves) the verdict shows as a text over the board, and the next tap
+// anywhere starts the level again on a fresh scene.
 //
 // Bad input: a level number outside the catalogue makes create() return null (the
 // catalogue logs why); a level whose board cannot be built shows what could be built.
 #pragma once
 
 #include "engine/scene/Scene.h"
+
+class TouchListener;
 
 class LevelViewScene : public Scene {
 public:
@@ -17,8 +20,19 @@ public:
     static LevelViewScene* create(int levelNumber);
     bool init(int levelNumber);
 
+    // The verdict text, or null while the level runs.
+    Node* getVerdictLabel() const { return mVerdictLabel; }
+
     LevelViewScene() = default;
 
 protected:
-    ~LevelViewScene() override = default;
+    ~LevelViewScene() override;
+
+private:
+    void showVerdict(int verdict);
+
+    int mLevelNumber = 0;
+    Node* mRoot = nullptr;
+    Node* mVerdictLabel = nullptr;
+    TouchListener* mRestartListener = nullptr; // retained
 };

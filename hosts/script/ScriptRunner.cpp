@@ -1,0 +1,351 @@
+#include "script/ScriptRunner.h"
+
+#include "board/Board.h"
+#include "engine/core/Stage.h"
+#include "engine/event/InputRouter.h"
+#include "engine/scene/Scene.h"
+#include "level/LevelManager.h"
+#include "meta/GameState.h"
+#include "pieces/CandySprite.h"
+#include "play/LevelViewScene.h"
+#include "script/BoardProbe.h"
+#include "script/CrashGuard.h"
+#include "script/StateDump.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <exception>
+#include <istream>
+#include <limits>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+constexpr long kMaxLevelNumber = 100000;
+constexpr long kMaxSeed = 4294967295L;
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line) {
+        if (c == '#') {
+            break;
+        }
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!word.empty()) {
+                words.push_back(word);
+                word.clear();
+            }
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+} // namespace
+
+const ScriptRunner::Command ScriptRunner::szCommands[] = {
+    {"level", 1, "N", &ScriptRunner::doLevel},
+    {"seed", 1, "S", &ScriptRunner::doSeed},
+    {"press", 2, "R C", &ScriptRunner::doPress},
+    {"move", 2, "R C", &ScriptRunner::doMove},
+    {"release", 2, "R C", &ScriptRunner::doRelease},
+    {"tap", 2, "R C", &ScriptRunner::doTap},
+    {"rest", 0, "", &ScriptRunner::doRest},
+    {"frames", 1, "N", &ScriptRunner::doFrames},
+    {"key", 1, "back", &ScriptRunner::doKey},
+    {"dump", 0, "", &ScriptRunner::doDump},
+    {"dump-level", 1, "N", &ScriptRunner::doDumpLevel},
+};
+
+ScriptRunner::ScriptRunner(std::ostream& out, std::ostream& err) : mOut(out), mErr(err) {}
+
+int ScriptRunner::run(std::istream& script, const std::string& name) {
+    mName = name;
+    mLineNumber = 0;
+    mStatus = STATUS_OK;
+    std::string line;
+    while (std::getline(script, line)) {
+        ++mLineNumber;
+        CrashGuard::setLocation(mName + ":" + std::to_string(mLineNumber));
+        bool done = false;
+        try {
+            done = runLine(line);
+        } catch (const std::exception& error) {
+            done = fail(STATUS_GAME_FAULT, std::string("the game threw: ") + error.what());
+        }
+        mOut.flush();
+        if (!done) {
+            return mStatus;
+        }
+    }
+    if (script.bad()) {
+        fail(STATUS_SCRIPT_ERROR, "cannot read the script");
+    }
+    return mStatus;
+}
+
+void ScriptRunner::finish() {
+    Stage& stage = Stage::getInstance();
+    if (stage.getRunningScene()) {
+        stage.replaceScene(Scene::create());
+    }
+    mHost.runFrames(static_cast<uint64_t>(CandySprite::RELEASE_DELAY / HeadlessHost::FRAME_TIME) +
+                    2);
+}
+
+bool ScriptRunner::runLine(const std::string& line) {
+    const Words words = splitWords(line);
+    if (words.empty()) {
+        return true;
+    }
+    for (const Command& command : szCommands) {
+        if (words[0] != command.name) {
+            continue;
+        }
+        if (words.size() != command.argumentCount + 1) {
+            return fail(STATUS_SCRIPT_ERROR, std::string("usage: ") + command.name +
+                                                 (command.argumentCount ? " " : "") +
+                                                 command.arguments);
+        }
+        // Checked before as well, so that a broken state is never dumped as if it were good.
+        return checkInvariants() && (this->*command.handler)(words) && checkInvariants();
+    }
+    return fail(STATUS_SCRIPT_ERROR, "unknown command '" + words[0] + "'");
+}
+
+bool ScriptRunner::doLevel(const Words& words) {
+    long number = 0;
+    if (!readNumber(words, 1, 1, kMaxLevelNumber, number)) {
+        return false;
+    }
+    if (mTouchDown) {
+        return fail(STATUS_SCRIPT_ERROR, "level: a touch is still down (release it first)");
+    }
+    if (!mArtLoaded) {
+        LevelViewScene::loadArt();
+        mArtLoaded = true;
+    }
+    if (mPendingSeed) {
+        std::srand(*mPendingSeed);
+        mPendingSeed.reset();
+    }
+    GameState::clearLevelFlags();
+    LevelViewScene* scene = LevelViewScene::create(static_cast<int>(number));
+    if (!scene) {
+        return fail(STATUS_SCRIPT_ERROR,
+                    "there is no level " + std::to_string(number) + " (the catalogue has " +
+                        std::to_string(LevelManager::getInstance()->getLevelCount()) + ")");
+    }
+    Stage& stage = Stage::getInstance();
+    stage.runWithScene(scene);
+    // The new scene takes over at the start of a frame.
+    for (uint64_t i = 0; stage.getRunningScene() != scene; ++i) {
+        if (i == MAX_REST_FRAMES) {
+            return fail(STATUS_GAME_FAULT, "the level's scene never started");
+        }
+        mHost.runFrames(1);
+    }
+    return stepUntilRest();
+}
+
+bool ScriptRunner::doSeed(const Words& words) {
+    long seed = 0;
+    if (!readNumber(words, 1, 0, kMaxSeed, seed)) {
+        return false;
+    }
+    mPendingSeed = static_cast<unsigned>(seed);
+    return true;
+}
+
+bool ScriptRunner::doPress(const Words& words) {
+    int row = 0;
+    int col = 0;
+    if (!readCell(words, row, col)) {
+        return false;
+    }
+    if (mTouchDown) {
+        return fail(STATUS_SCRIPT_ERROR, "press: a touch is already down (release it first)");
+    }
+    touchCell(TouchPhase::Began, row, col);
+    mTouchDown = true;
+    return true;
+}
+
+bool ScriptRunner::doMove(const Words& words) {
+    int row = 0;
+    int col = 0;
+    if (!readCell(words, row, col)) {
+        return false;
+    }
+    if (!mTouchDown) {
+        return fail(STATUS_SCRIPT_ERROR, "move: no touch is down (press first)");
+    }
+    touchCell(TouchPhase::Moved, row, col);
+    return true;
+}
+
+bool ScriptRunner::doRelease(const Words& words) {
+    int row = 0;
+    int col = 0;
+    if (!readCell(words, row, col)) {
+        return false;
+    }
+    if (!mTouchDown) {
+        return fail(STATUS_SCRIPT_ERROR, "release: no touch is down (press first)");
+    }
+    touchCell(TouchPhase::Ended, row, col);
+    mTouchDown = false;
+    return true;
+}
+
+bool ScriptRunner::doTap(const Words& words) {
+    int row = 0;
+    int col = 0;
+    if (!readCell(words, row, col)) {
+        return false;
+    }
+    if (mTouchDown) {
+        return fail(STATUS_SCRIPT_ERROR, "tap: a touch is already down (release it first)");
+    }
+    touchCell(TouchPhase::Began, row, col);
+    touchCell(TouchPhase::Ended, row, col);
+    return stepUntilRest();
+}
+
+bool ScriptRunner::doRest(const Words&) {
+    if (!Board::getInstance()) {
+        return fail(STATUS_SCRIPT_ERROR, "no board to wait for: start a level first");
+    }
+    if (mTouchDown) {
+        return fail(STATUS_SCRIPT_ERROR, "rest: a touch is still down (release it first)");
+    }
+    return stepUntilRest();
+}
+
+bool ScriptRunner::doFrames(const Words& words) {
+    long count = 0;
+    if (!readNumber(words, 1, 0, MAX_FRAMES, count)) {
+        return false;
+    }
+    mHost.runFrames(static_cast<uint64_t>(count));
+    return true;
+}
+
+bool ScriptRunner::doKey(const Words& words) {
+    if (words[1] != "back") {
+        return fail(STATUS_SCRIPT_ERROR, "unknown key '" + words[1] + "' (known: back)");
+    }
+    mHost.scheduleKey(mHost.getFrame(), KEY_BACK, true);
+    mHost.runFrames(1);
+    mHost.scheduleKey(mHost.getFrame(), KEY_BACK, false);
+    mHost.runFrames(1);
+    return true;
+}
+
+bool ScriptRunner::doDump(const Words&) {
+    mOut << StateDump::dumpState(mHost.getFrame()) << '\n';
+    return true;
+}
+
+bool ScriptRunner::doDumpLevel(const Words& words) {
+    long number = 0;
+    if (!readNumber(words, 1, 1, kMaxLevelNumber, number)) {
+        return false;
+    }
+    const LevelManager* levels = LevelManager::getInstance();
+    const std::unique_ptr<Level> level = levels->getLevel(static_cast<int>(number) - 1);
+    if (!level) {
+        return fail(STATUS_SCRIPT_ERROR, "there is no level " + std::to_string(number) +
+                                             " (the catalogue has " +
+                                             std::to_string(levels->getLevelCount()) + ")");
+    }
+    mOut << StateDump::dumpLevel(*level) << '\n';
+    return true;
+}
+
+bool ScriptRunner::readNumber(const Words& words, size_t index, long low, long high, long& value) {
+    const std::string& word = words[index];
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(word.c_str(), &end, 10);
+    // strtol alone would also take "+3" and " 3".
+    const bool looksNumeric =
+        !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-');
+    if (!looksNumeric || *end != '\0' || end == word.c_str() || errno == ERANGE) {
+        return fail(STATUS_SCRIPT_ERROR, words[0] + ": '" + word + "' is not a whole number");
+    }
+    if (value < low || value > high) {
+        return fail(STATUS_SCRIPT_ERROR, words[0] + ": " + word + " is not in " +
+                                             std::to_string(low) + ".." + std::to_string(high));
+    }
+    return true;
+}
+
+bool ScriptRunner::readCell(const Words& words, int& row, int& col) {
+    const Board* board = Board::getInstance();
+    if (!board) {
+        return fail(STATUS_SCRIPT_ERROR, words[0] + ": no board: start a level first");
+    }
+    long r = 0;
+    long c = 0;
+    // Any int is a cell; whether it is on the board is the next check, with its own message.
+    const long low = std::numeric_limits<int>::min();
+    const long high = std::numeric_limits<int>::max();
+    if (!readNumber(words, 1, low, high, r) || !readNumber(words, 2, low, high, c)) {
+        return false;
+    }
+    if (!board->isInBoard(static_cast<int>(r), static_cast<int>(c))) {
+        return fail(STATUS_SCRIPT_ERROR, words[0] + ": cell " + words[1] + " " + words[2] +
+                                             " is outside the board (" +
+                                             std::to_string(board->mRows) + " rows, " +
+                                             std::to_string(board->mCols) + " columns)");
+    }
+    row = static_cast<int>(r);
+    col = static_cast<int>(c);
+    return true;
+}
+
+void ScriptRunner::touchCell(TouchPhase phase, int row, int col) {
+    const Board* board = Board::getInstance();
+    const Vec2 centre = board->mContainer
+                            ? board->mContainer->convertToWorldSpace(board->getCellCenter(row, col))
+                            : board->convertToWorldSpace(board->getCellCenter(row, col));
+    mHost.scheduleTouch(mHost.getFrame(), phase, centre);
+    mHost.runFrames(1);
+}
+
+bool ScriptRunner::stepUntilRest() {
+    for (uint64_t i = 0;; ++i) {
+        if (BoardProbe::isBoardAtRest() || BoardProbe::getVerdict() != BoardProbe::VERDICT_NONE) {
+            return true;
+        }
+        if (i == MAX_REST_FRAMES) {
+            return fail(STATUS_GAME_FAULT,
+                        "the board did not come to rest within 120 s of game time: " +
+                            BoardProbe::whyNotAtRest());
+        }
+        mHost.runFrames(1);
+    }
+}
+
+bool ScriptRunner::checkInvariants() {
+    const std::string violation = BoardProbe::findViolation(BoardProbe::isBoardAtRest());
+    if (violation.empty()) {
+        return true;
+    }
+    return fail(STATUS_GAME_FAULT, "invariant violated: " + violation);
+}
+
+bool ScriptRunner::fail(Status status, const std::string& message) {
+    mStatus = status;
+    mErr << mName << ':' << mLineNumber << ": " << message << '\n';
+    mErr.flush();
+    return false;
+}

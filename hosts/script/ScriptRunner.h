@@ -1,0 +1,138 @@
+// Script driver: runs the real game headless from a script of plain commands, for tests,
+// level design and bug reports ("here is the script that shows it").
+//
+// What the module does:
+// - ScriptRunner reads one command a line, runs it against the game on a HeadlessHost
+//   (fixed 1/60 s frames, silent renderer) and writes what the script asks to see as one
+//   JSON object a line.
+// - StateDump writes those objects: the live state (`dump`) and a decoded level
+//   (`dump-level`).
+// - BoardProbe reads the board without changing it: at rest or not, the verdict, and the
+//   invariants that must hold wherever a command ends.
+// - CrashGuard turns a crash into exit status 3 with the script line that caused it.
+//
+// Decisions a reader must know:
+// - Touches go through the engine's real path: a cell's centre is turned into design
+//   points and queued on the input router like a finger, so the game cannot tell a
+//   script from a player. Each touch command runs the one frame that delivers it.
+// - Nothing depends on the wall clock, so the same script (and seed) gives the same
+//   output byte for byte. The game's random numbers are the C library's; `seed` is the
+//   only place that seeds them.
+// - A command stops the run at the first fault: a script error (malformed line, unknown
+//   command, cell outside the board, no such level) is status 2, the game going wrong (a
+//   broken invariant, a board that never comes to rest, an exception) is status 3. The
+//   message names the script and the line.
+//
+// Commands (row 0 is the top row, column 0 the left one; `#` starts a comment):
+//   level N            start level N and wait until the board takes a touch
+//   seed S             srand(S) just before the next `level`
+//   press|move|release R C   a touch at the centre of cell (R, C)
+//   tap R C            press, release, rest
+//   rest               step frames until the board takes a touch or the level has a
+//                      verdict; more than 120 s of game time is a fault
+// A press while the script's finger is down, a move or release while it is up, and a
+// rest, tap or level while it is down are script errors: the router would drop the touch, and
+// a held selection never lets the board come to rest.
+//   frames N           step N frames
+//   key back           press and release the back key
+//   dump               the live state as JSON
+//   dump-level N       level N of the catalogue, decoded, as JSON
+//
+// Usage:
+//   ScriptRunner runner(std::cout, std::cerr);
+//   std::ifstream script("first-move.txt");
+//   return runner.run(script, "first-move.txt");
+#pragma once
+
+#include "engine/platform/headless/HeadlessHost.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+// ScriptRunner: one script run over the process-wide stage and catalogue.
+//
+// Ownership: it owns its HeadlessHost (and so the silent render backend while it lives);
+// the stage, the catalogue and the scenes it starts stay the process's. The streams must
+// outlive the runner. The stage must have its design size set before the first `level`.
+//
+// Bad input: see the statuses above; a line of any length or content is only ever read
+// as words, and a number outside the range of its command is a script error.
+class ScriptRunner {
+public:
+    enum Status : int {
+        STATUS_OK = 0,
+        STATUS_SCRIPT_ERROR = 2,
+        STATUS_GAME_FAULT = 3,
+    };
+
+    // The longest a `rest` (or a level start) may take: 120 s of game time.
+    static constexpr uint64_t MAX_REST_FRAMES = 120 * 60;
+    // The most frames one `frames` command may ask for.
+    static constexpr long MAX_FRAMES = 1000000;
+
+    ScriptRunner(std::ostream& out, std::ostream& err);
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    // Runs every line of `script` in order; `name` names it in messages. Returns a Status
+    // and stops at the first line that fails. A later call goes on with the same game.
+    int run(std::istream& script, const std::string& name);
+
+    // Leaves the level the way the game does (the scene is replaced by an empty one) and
+    // runs the game's delayed clean-up (a piece hands its reference back 2 s after it left
+    // the board), so that nothing is pending when the stage is reset. Writes nothing.
+    void finish();
+
+    // Frames run so far.
+    uint64_t getFrame() const { return mHost.getFrame(); }
+
+private:
+    using Words = std::vector<std::string>;
+    using Handler = bool (ScriptRunner::*)(const Words&);
+    struct Command {
+        const char* name;
+        size_t argumentCount;
+        const char* arguments; // for messages: "R C", "N", ...
+        Handler handler;
+    };
+    static const Command szCommands[];
+
+    bool runLine(const std::string& line);
+
+    bool doLevel(const Words& words);
+    bool doSeed(const Words& words);
+    bool doPress(const Words& words);
+    bool doMove(const Words& words);
+    bool doRelease(const Words& words);
+    bool doTap(const Words& words);
+    bool doRest(const Words& words);
+    bool doFrames(const Words& words);
+    bool doKey(const Words& words);
+    bool doDump(const Words& words);
+    bool doDumpLevel(const Words& words);
+
+    // Parses words[index] as an integer from `low` to `high`; a script error otherwise.
+    bool readNumber(const Words& words, size_t index, long low, long high, long& value);
+    // Parses the cell of words 1 and 2 and checks it lies on the live board.
+    bool readCell(const Words& words, int& row, int& col);
+    // Queues one touch at the centre of (row, col) and runs the frame that delivers it.
+    void touchCell(TouchPhase phase, int row, int col);
+    // Steps frames until the board is at rest or the level has a verdict.
+    bool stepUntilRest();
+    bool checkInvariants();
+
+    bool fail(Status status, const std::string& message);
+
+    std::ostream& mOut;
+    std::ostream& mErr;
+    HeadlessHost mHost;
+    std::optional<unsigned> mPendingSeed;
+    bool mTouchDown = false; // between the script's press and its release
+    bool mArtLoaded = false;
+    std::string mName;
+    long mLineNumber = 0;
+    int mStatus = STATUS_OK;
+};

@@ -1,0 +1,27 @@
+// StateDump: the game's state and a level's data as one line of JSON each, for scripts.
+//
+// The field names are a contract with whoever reads the output (tests, the bot, bug
+// reports): they keep their names and meanings, and new fields are only ever added.
+// Numbers are written so that the same state always gives the same bytes (the cooldown in
+// whole milliseconds), because scripts are compared byte for byte.
+//
+// Ownership: holds nothing; it reads the live board, the current level, the target bar
+// and the game flags when called. Without a live board the grid fields are empty, and
+// without a current level the level fields read 0.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class Level;
+
+class StateDump {
+public:
+    // The state of the game now, `frame` being the host's frame count (see the README for
+    // the fields).
+    static std::string dumpState(uint64_t frame);
+    // Every field that decoding `level` filled in, board by board.
+    static std::string dumpLevel(const Level& level);
+
+    StateDump() = delete;
+};

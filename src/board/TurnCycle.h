@@ -1,0 +1,77 @@
+// TurnCycle: the board's frame logic, from a released group to the next idle board, and
+// the end of the level.
+//
+// Every frame (unless paused, busy, or not yet handed to the player): count the cooldown down;
+// explode released groups; run drop steps until every piece rests; then handle the settled board
+// (drop items at their exits, toys), prepare the next turn once per released group (time bombs
+// count down, chameleons change colour, crowns and pearls turn), show group-size patterns on the
+// plain pieces, and decide: won (the win effect, then the verdict once the board rests),
+// out of moves, or lost (a time bomb went off, or no shuffle can ever give a move). An
+// idle board blinks a hint after 3 s and shuffles its coloured pieces when no group can be
+// tapped.
+//
+// The verdict goes to the board's mVerdict and its mOnVerdict callback, once.
+//
+// Not here yet: bonus time after a win (the verdict comes when the win effect is over),
+// conveyors and board switching.
+//
+// Ownership: the cycle points at the board that owns it; mHintCandies is the board's.
+// Bad input: a board that shuffles MAX_IDLE_SHUFFLES times in a row without ever giving a
+// tappable group is lost, so a board no shuffle can mend ends instead of shuffling for
+// ever.
+#pragma once
+
+class Board;
+class CandySprite;
+
+class TurnCycle {
+public:
+    static constexpr float HINT_SECONDS = 3.0f;
+    static constexpr float ROAD_SECONDS = 5.0f;
+    static constexpr float HINT_FADE_SECONDS = 0.25f;
+    static constexpr int HINT_OPACITY = 100;
+    static constexpr float WIN_EFFECT_SECONDS = 3.0f;
+    static constexpr float WIN_COOLDOWN = 3.5f;
+    static constexpr float SHUFFLE_MOVE_SECONDS = 0.8f;
+    static constexpr float SHUFFLE_SECONDS = 1.3f;
+    static constexpr int MAX_IDLE_SHUFFLES = 10;
+    static constexpr int WARNING_MOVES = 5;
+    static constexpr const char* ROAD_ARROW = "images/plist/img_candy/move_arrow.png";
+    static constexpr const char* TUTORIAL_CELL = "images/plist/img_effect/tutCell.png";
+    static constexpr int TUTORIAL_HAND_TAG = 3;
+
+    explicit TurnCycle(Board& board) : mBoard(board) {}
+
+    void update(float dt);
+    void prepareTurn();
+    bool onAfterDrop();
+    bool checkGameEnd();
+    void changeBoardSurface();
+    bool canBeShuffling();
+    void shuffling();
+    void swapCandiesInternal(CandySprite* a, CandySprite* b);
+    // Blinks a tappable group (the stored one, else one found from a random cell);
+    // returns the number of hinted pieces.
+    int showHints();
+    int showHintAnimation();
+    void clearHints();
+    void showFailedAnimByTimeBomb(CandySprite* piece);
+    // A wave of arrows down every spawn point's lane.
+    void showRoadDirection();
+    // Darkens the cells outside the tutorial and points the hand at this turn's cell
+    // (`show`), or hides the hand; once the tutorial is over the tutorial layer goes.
+    void setTutMask(bool show);
+
+private:
+    bool isAtRest() const;
+    void resetIdleTimers();
+    void showFiveMovesWarning();
+    void decide(int verdict);
+    // A lit fire house serves every fire-house target still open: one flame flies to each,
+    // and the lamp leaves the board.
+    void flyLampToTargets(CandySprite* lamp);
+
+    Board& mBoard;
+    int mIdleShuffles = 0;
+    int mTimerKey = 0;
+};

@@ -1,0 +1,98 @@
+#include "MoveFixture.h"
+
+namespace {
+
+class TouchTest : public MoveFixture {};
+
+// Level 26: R R Y over B B Y.
+TEST_F(TouchTest, AReleaseOnAnotherGroupDropsTheSelectionAndUsesNoMove) {
+    Board* board = play(26);
+    const int moves = mLevel->mCurMoveCount;
+    CandySprite* red = board->getCandy(0, 0);
+    touch(TouchPhase::Began, screenPoint(0, 0));
+    ASSERT_EQ(board->mPendingGroups.getCount(), 1);
+    touch(TouchPhase::Moved, screenPoint(1, 0));
+    EXPECT_EQ(red->getOpacity(), 255); // off the group: normal look, still selected
+    touch(TouchPhase::Ended, screenPoint(1, 0));
+    EXPECT_TRUE(board->mPendingGroups.isEmpty());
+    EXPECT_EQ(mLevel->mCurMoveCount, moves);
+    EXPECT_EQ(red->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(red->getScale(), board->mScale);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(board->getCandy(0, 0), red);
+    EXPECT_EQ(board->mTouchedCell, nullptr);
+}
+
+TEST_F(TouchTest, SlidingOffTheBoardAndBackOntoTheGroupCommitsIt) {
+    Board* board = play(26);
+    const int moves = mLevel->mCurMoveCount;
+    CandySprite* red = board->getCandy(0, 0);
+    touch(TouchPhase::Began, screenPoint(0, 0));
+    touch(TouchPhase::Moved, Vec2(5.0f, 5.0f));
+    EXPECT_EQ(red->getOpacity(), 255);
+    touch(TouchPhase::Moved, screenPoint(0, 1));
+    EXPECT_EQ(red->getOpacity(), 200);
+    touch(TouchPhase::Ended, screenPoint(0, 1));
+    // The move is used at once, before the group explodes.
+    EXPECT_EQ(mLevel->mCurMoveCount, moves - 1);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(board->getCandy(0, 0), nullptr);
+    EXPECT_EQ(board->getCandy(0, 1), nullptr);
+    expectConsistent();
+}
+
+TEST_F(TouchTest, PressesAreRefusedWhileTheBoardIsBusyOrOffTheBoard) {
+    Board* board = play(26);
+    const int moves = mLevel->mCurMoveCount;
+
+    touch(TouchPhase::Began, Vec2(700.0f, 20.0f)); // far off the board
+    touch(TouchPhase::Ended, Vec2(700.0f, 20.0f));
+    EXPECT_TRUE(board->mPendingGroups.isEmpty());
+
+    board->mCooldown = 1.0f;
+    tap(1, 0);
+    EXPECT_TRUE(board->mPendingGroups.isEmpty());
+    EXPECT_EQ(mLevel->mCurMoveCount, moves);
+    board->mCooldown = 0.0f;
+
+    board->mState = Board::BOARD_BUSY;
+    tap(1, 0);
+    EXPECT_TRUE(board->mPendingGroups.isEmpty());
+    board->mState = Board::BOARD_READY;
+
+    GameState::_isPaused = true;
+    tap(1, 0);
+    EXPECT_TRUE(board->mPendingGroups.isEmpty());
+    GameState::_isPaused = false;
+
+    // While the first move's pieces fall, a second press is refused.
+    tap(1, 0);
+    EXPECT_EQ(mLevel->mCurMoveCount, moves - 1);
+    step(2);
+    tap(0, 2);
+    EXPECT_EQ(mLevel->mCurMoveCount, moves - 1);
+    ASSERT_TRUE(settle());
+    expectConsistent();
+}
+
+TEST_F(TouchTest, DuringATutorialOnlyTheGroupOnThePointedCellsMayBePressed) {
+    // R R Y Y B; the tutorial points at the yellow pair for one turn.
+    Board* board = play(29);
+    ASSERT_EQ(board->mTutorialTurns, 1);
+    const int moves = mLevel->mCurMoveCount;
+    CandySprite* red = board->getCandy(0, 0);
+    tap(0, 0);
+    EXPECT_TRUE(board->mPendingGroups.isEmpty());
+    EXPECT_FLOAT_EQ(red->getRotation(), 0.0f); // ignored: not even a wiggle
+    EXPECT_EQ(mLevel->mCurMoveCount, moves);
+
+    tap(0, 3);
+    EXPECT_EQ(mLevel->mCurMoveCount, moves - 1);
+    EXPECT_EQ(board->mTutorialTurns, 0);
+    EXPECT_EQ(board->mTutorialLayer, nullptr);
+    ASSERT_TRUE(settle());
+    tap(0, 0); // the tutorial is over
+    EXPECT_EQ(mLevel->mCurMoveCount, moves - 2);
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// A fixture for the script driver's tests: a fresh stage over the asset tree the build
+// made, the levels of tests/data/script/levels.json as the catalogue, and helpers that run
+// a script through ScriptRunner (or the real program) and keep what it wrote.
+//
+// The build's own asset tree is used, not stand-in art, because a script runs the real
+// game: the scene, its layouts and its atlases are among what a script checks.
+#pragma once
+
+#include "LogCapture.h"
+#include "TemporaryDirectory.h"
+#include "engine/core/Files.h"
+#include "engine/core/Stage.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
+#include "engine/ui/LayoutLoader.h"
+#include "level/LevelManager.h"
+#include "meta/GameState.h"
+#include "script/ScriptRunner.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+class ScriptFixture : public ::testing::Test {
+protected:
+    struct Result {
+        int status = -1;
+        std::string out;
+        std::string err;
+    };
+
+    static std::string dataPath(const std::string& name) {
+        return std::string(TAVRONA_TEST_DATA) + "/script/" + name;
+    }
+
+    // The build folder: this program is <build>/tests/script_tests.
+    static std::string buildDir() {
+        std::error_code error;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+        return exe.parent_path().parent_path().string();
+    }
+    static std::string assetsDir() { return buildDir() + "/assets"; }
+    static std::string programPath() { return buildDir() + "/hosts/tavrona"; }
+
+    static std::string readFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::is_directory(assetsDir()))
+            << "no asset tree at " << assetsDir() << ": build the assets target";
+        mPreviousRoot = Files::getInstance().getResourceRoot();
+        Files::getInstance().setResourceRoot(assetsDir());
+        freshStage();
+        ASSERT_TRUE(LevelManager::getInstance()->loadFile(dataPath("levels.json")));
+    }
+
+    void TearDown() override {
+        if (mRunner) {
+            mRunner->finish();
+            mRunner.reset();
+        }
+        Stage::getInstance().reset();
+        GameState::clearLevelFlags();
+        LayoutLoader::clearCache();
+        SpriteFrameCache::getInstance().removeAll();
+        TextureCache::getInstance().removeAllTextures();
+        Files::getInstance().setResourceRoot(mPreviousRoot);
+    }
+
+    // A new stage and a new runner, as a new run of the program would have.
+    void freshStage() {
+        if (mRunner) {
+            mRunner->finish();
+            mRunner.reset();
+        }
+        Stage& stage = Stage::getInstance();
+        stage.reset();
+        stage.setDesignResolutionSize(720.0f, 1280.0f);
+        stage.setAnimationInterval(1.0f / 60.0f);
+        GameState::clearLevelFlags();
+        mOut.str("");
+        mErr.str("");
+        mRunner = std::make_unique<ScriptRunner>(mOut, mErr);
+    }
+
+    // Runs `text` on the current runner; what it wrote since the last call.
+    Result run(const std::string& text, const std::string& name = "test") {
+        std::istringstream script(text);
+        Result result;
+        result.status = mRunner->run(script, name);
+        result.out = mOut.str();
+        result.err = mErr.str();
+        mOut.str("");
+        mErr.str("");
+        return result;
+    }
+
+    // Runs the real program headless on `script` (given on standard input) with `extra`
+    // arguments.
+    Result runProgram(const std::string& script, const std::string& extra = "--script -") {
+        const std::string scriptFile = mTemp.file("script.txt");
+        std::ofstream(scriptFile, std::ios::binary) << script;
+        const std::string command =
+            "'" + programPath() + "' --headless --assets '" + assetsDir() + "' --levels '" +
+            dataPath("levels.json") + "' --store '" + mTemp.file("store") + "' " + extra + " < '" +
+            scriptFile + "' > '" + mTemp.file("out") + "' 2> '" + mTemp.file("err") + "'";
+        const int raw = std::system(command.c_str());
+        Result result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = readFile(mTemp.file("out"));
+        result.err = readFile(mTemp.file("err"));
+        return result;
+    }
+
+    LogCapture mLog;
+    TemporaryDirectory mTemp{"script"};
+    std::ostringstream mOut;
+    std::ostringstream mErr;
+    std::unique_ptr<ScriptRunner> mRunner;
+
+private:
+    std::string mPreviousRoot;
+};

@@ -1,0 +1,186 @@
+#include "ScriptFixture.h"
+#include "board/Board.h"
+#include "level/LevelManager.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
+
+namespace {
+
+class ScriptRunnerTest : public ScriptFixture {};
+
+// Every line of `text` but its "frame" field, which a touch always moves on.
+std::string withoutFrames(std::string text) {
+    size_t at = 0;
+    while ((at = text.find("\"frame\":", at)) != std::string::npos) {
+        const size_t end = text.find(',', at);
+        text.erase(at, end + 1 - at);
+    }
+    return text;
+}
+
+// Scripts in tests/data/script/NAME.txt must write exactly NAME.expected. With
+// TAVRONA_UPDATE_EXPECTED=1 in the environment the expected files are written instead, for
+// when the game's rules change on purpose (read the difference before committing it).
+const char* const szExpectedScripts[] = {
+    "first-move",
+    "level-switch",
+    "won",
+    "out-of-moves",
+};
+
+TEST_F(ScriptRunnerTest, ScriptsWriteTheirExpectedDumps) {
+    const bool update = std::getenv("TAVRONA_UPDATE_EXPECTED") != nullptr;
+    for (const char* name : szExpectedScripts) {
+        SCOPED_TRACE(name);
+        freshStage();
+        const Result result = run(readFile(dataPath(std::string(name) + ".txt")), name);
+        EXPECT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
+        const std::string expectedPath = dataPath(std::string(name) + ".expected");
+        if (update) {
+            std::ofstream(expectedPath, std::ios::binary) << result.out;
+        }
+        EXPECT_EQ(result.out, readFile(expectedPath));
+    }
+}
+
+TEST_F(ScriptRunnerTest, RefusedTouchesLeaveTheBoardAsItWas) {
+    // Level 1: (2, 1) is a lone piece; (0, 0) heads a group of three.
+    const Result before = run("seed 3\nlevel 1\ndump\n");
+    ASSERT_EQ(before.status, ScriptRunner::STATUS_OK) << before.err;
+    const struct {
+        const char* what;
+        const char* script;
+    } refused[] = {
+        {"a lone piece", "tap 2 1\n"},
+        {"a press dragged off its group and released elsewhere",
+         "press 0 0\nmove 3 3\nrelease 3 3\nrest\n"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        const Result after = run(std::string(c.script) + "dump\n");
+        ASSERT_EQ(after.status, ScriptRunner::STATUS_OK) << after.err;
+        EXPECT_EQ(withoutFrames(after.out), withoutFrames(before.out));
+    }
+}
+
+TEST_F(ScriptRunnerTest, TheSameScriptAndSeedGiveTheSameBytes) {
+    const std::string script = readFile(dataPath("first-move.txt"));
+    const Result first = run(script);
+    freshStage();
+    const Result second = run(script);
+    ASSERT_EQ(first.status, ScriptRunner::STATUS_OK) << first.err;
+    EXPECT_FALSE(first.out.empty());
+    EXPECT_EQ(first.out, second.out);
+}
+
+TEST_F(ScriptRunnerTest, ScriptErrorsStopWithStatus2AndNameTheLine) {
+    const struct {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"jump 1 2", "test:1: unknown command 'jump'"},
+        {"Level 1", "test:1: unknown command 'Level'"},
+        {"level", "test:1: usage: level N"},
+        {"level 1 2", "test:1: usage: level N"},
+        {"dump now", "test:1: usage: dump"},
+        {"level 9", "test:1: there is no level 9 (the catalogue has 4)"},
+        {"level 0", "test:1: level: 0 is not in 1..100000"},
+        {"level 1\ntap 1", "test:2: usage: tap R C"},
+        {"level 1\ntap a 1", "test:2: tap: 'a' is not a whole number"},
+        {"level 1\ntap +1 1", "test:2: tap: '+1' is not a whole number"},
+        {"level 1\npress 1 2.5", "test:2: press: '2.5' is not a whole number"},
+        {"# start\n\nlevel 1  # level one\npress 4 0",
+         "test:4: press: cell 4 0 is outside the board (4 rows, 4 columns)"},
+        {"level 1\nmove 0 -1", "test:2: move: cell 0 -1 is outside the board"},
+        {"level 1\ntap 100000 0", "test:2: tap: cell 100000 0 is outside the board"},
+        {"level 2\nrelease 0 3", "test:2: release: cell 0 3 is outside the board (3 rows"},
+        {"press 0 0", "test:1: press: no board: start a level first"},
+        {"level 1\npress 0 0\npress 0 1", "test:3: press: a touch is already down"},
+        {"level 1\npress 0 0\nrest", "test:3: rest: a touch is still down"},
+        {"level 1\npress 0 0\ntap 0 0", "test:3: tap: a touch is already down"},
+        {"level 1\npress 0 0\nlevel 2", "test:3: level: a touch is still down"},
+        {"level 1\nmove 0 0", "test:2: move: no touch is down (press first)"},
+        {"level 1\npress 0 0\nrelease 0 0\nrelease 0 0", "test:4: release: no touch is down"},
+        {"rest", "test:1: no board to wait for: start a level first"},
+        {"frames -1", "test:1: frames: -1 is not in 0..1000000"},
+        {"frames 3x", "test:1: frames: '3x' is not a whole number"},
+        {"frames 99999999999999999999", "is not a whole number"},
+        {"key home", "test:1: unknown key 'home' (known: back)"},
+        {"seed 4294967296", "test:1: seed: 4294967296 is not in 0..4294967295"},
+        {"dump-level 5", "test:1: there is no level 5 (the catalogue has 4)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        freshStage();
+        const Result result = run(c.script);
+        EXPECT_EQ(result.status, ScriptRunner::STATUS_SCRIPT_ERROR);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+}
+
+TEST_F(ScriptRunnerTest, AnErrorKeepsWhatCameBeforeAndRunsNothingAfter) {
+    const Result result = run("dump-level 1\nbogus\ndump-level 2\n");
+    EXPECT_EQ(result.status, ScriptRunner::STATUS_SCRIPT_ERROR);
+    EXPECT_EQ(result.out.find("\"level\":1"), 1u) << result.out;
+    EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << "one line only";
+}
+
+TEST_F(ScriptRunnerTest, ABrokenInvariantStopsWithStatus3) {
+    ASSERT_EQ(run("level 1\n").status, ScriptRunner::STATUS_OK);
+    Board* board = Board::getInstance();
+    Level* level = LevelManager::getInstance()->getCurrentLevel();
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(level, nullptr);
+
+    // The grid and its cells disagree about two pieces.
+    std::swap(board->mCandies[0][0], board->mCandies[0][1]);
+    Result result = run("dump\n", "broken");
+    std::swap(board->mCandies[0][0], board->mCandies[0][1]);
+    EXPECT_EQ(result.status, ScriptRunner::STATUS_GAME_FAULT);
+    EXPECT_NE(result.err.find("broken:1: invariant violated: cell 0 0: the cell and the grid "
+                              "name different pieces"),
+              std::string::npos)
+        << result.err;
+
+    // One piece on two cells.
+    CandySprite* kept = board->mCandies[3][3];
+    board->mCandies[3][3] = board->mCandies[3][2];
+    board->mCells[3][3]->mCandy = board->mCandies[3][2];
+    result = run("frames 1\n", "broken");
+    board->mCandies[3][3] = kept;
+    board->mCells[3][3]->mCandy = kept;
+    EXPECT_EQ(result.status, ScriptRunner::STATUS_GAME_FAULT);
+    EXPECT_NE(result.err.find("invariant violated: cell 3 3 holds the piece of cell 3 2"),
+              std::string::npos)
+        << result.err;
+
+    const int moves = level->mCurMoveCount;
+    level->mCurMoveCount = -1;
+    result = run("dump\n", "broken");
+    level->mCurMoveCount = moves;
+    EXPECT_EQ(result.status, ScriptRunner::STATUS_GAME_FAULT);
+    EXPECT_NE(result.err.find("invariant violated: moves left is -1"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out, "") << "a broken game is not dumped";
+}
+
+TEST_F(ScriptRunnerTest, ARestLongerThan120SecondsIsAFaultThatSaysWhy) {
+    ASSERT_EQ(run("level 1\n").status, ScriptRunner::STATUS_OK);
+    Board* board = Board::getInstance();
+    ASSERT_NE(board, nullptr);
+    // The board counts a cooldown down by itself; this one outlasts the limit.
+    board->mCooldown = 200.0f;
+    const uint64_t start = mRunner->getFrame();
+    const Result result = run("rest\n", "slow");
+    EXPECT_EQ(result.status, ScriptRunner::STATUS_GAME_FAULT);
+    EXPECT_NE(result.err.find("slow:1: the board did not come to rest within 120 s of game "
+                              "time: the touch cooldown runs"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(mRunner->getFrame() - start, ScriptRunner::MAX_REST_FRAMES);
+}
+
+} // namespace
