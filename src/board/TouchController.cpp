@@ -151,9 +151,13 @@ void TouchController::setPressedLook(bool pressed) {
 
 void TouchController::wiggleAndForget(CandySprite* piece) {
     Board* board = &mBoard;
-    playCannotExplodeAnimation(piece, [board] {
-        board->mTouchedCell = nullptr;
-        board->mTouchedCandy = nullptr;
+    // The wiggle ends 0.08 s later; by then the finger may have pressed another group,
+    // whose touch must survive, so only a touch still on this piece is forgotten.
+    playCannotExplodeAnimation(piece, [board, piece] {
+        if (board->mTouchedCandy == piece) {
+            board->mTouchedCell = nullptr;
+            board->mTouchedCandy = nullptr;
+        }
     });
 }
 

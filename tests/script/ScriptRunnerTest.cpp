@@ -29,6 +29,7 @@ const char* const szExpectedScripts[] = {
     "level-switch",
     "won",
     "out-of-moves",
+    "press-during-wiggle",
 };
 
 TEST_F(ScriptRunnerTest, ScriptsWriteTheirExpectedDumps) {
