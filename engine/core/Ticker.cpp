@@ -154,8 +154,23 @@ void Ticker::runMainThreadQueue() {
 }
 
 void Ticker::compact() {
-    if (mRunning > 0) {
+    if (mRunning > 0 || mCompacting) {
         return;
+    }
+    mCompacting = true;
+    // A callback may hold the last reference to a node, whose destructor unschedules
+    // itself and so comes back here: the callbacks of removed entries are moved out and
+    // destroyed only once the lists are whole again.
+    std::vector<TickCallback> dying;
+    for (Update& u : mUpdates) {
+        if (u.removed) {
+            dying.push_back(std::move(u.callback));
+        }
+    }
+    for (Timer& t : mTimers) {
+        if (t.removed) {
+            dying.push_back(std::move(t.callback));
+        }
     }
     mUpdates.erase(
         std::remove_if(mUpdates.begin(), mUpdates.end(), [](const Update& u) { return u.removed; }),
@@ -166,10 +181,14 @@ void Ticker::compact() {
     std::vector<Update> pending;
     pending.swap(mPendingUpdates);
     for (Update& u : pending) {
-        if (!u.removed) {
+        if (u.removed) {
+            dying.push_back(std::move(u.callback));
+        } else {
             insertUpdate(std::move(u));
         }
     }
+    mCompacting = false;
+    dying.clear();
 }
 
 void Ticker::update(float dt) {

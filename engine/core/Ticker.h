@@ -91,6 +91,7 @@ private:
     std::unordered_set<const void*> mPaused;
     uint64_t mNextOrder = 0;
     int mRunning = 0; // >0 while update() walks the lists: removals are marked, not erased
+    bool mCompacting = false;
 
     std::mutex mQueueMutex;
     std::vector<std::function<void()>> mQueue;

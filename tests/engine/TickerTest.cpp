@@ -1,5 +1,9 @@
 #include "engine/core/Ticker.h"
 
+#include "engine/core/ReleasePool.h"
+#include "engine/core/Stage.h"
+#include "engine/scene/Node.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -180,6 +184,25 @@ TEST(TickerTest, WorkPostedByQueuedWorkWaitsForTheNextFrame) {
     EXPECT_EQ(second, 0);
     ticker.runMainThreadQueue();
     EXPECT_EQ(second, 1);
+}
+
+TEST(TickerTest, ACallbackHoldingTheLastReferenceToItsNodeCanBeDropped) {
+    // The node's destructor cancels the node's own schedules while the ticker is still
+    // throwing the callback away: both must come through whole.
+    Ticker& ticker = Stage::getInstance().getTicker();
+    Node* node = Node::create();
+    node->retain();
+    ReleasePool::getInstance().drain();
+    RefPtr<Node> holder(node);
+    node->release(); // now only the callback below keeps the node
+    node->schedule([](float) {}, 0.5f, "other");
+    ticker.schedule(&_a, "holder", 0.0f, Ticker::REPEAT_FOREVER, 0.0f,
+                    [holder](float) { EXPECT_TRUE(holder); });
+    holder.reset();
+    ticker.update(kFrame);
+    ticker.unschedule(&_a, "holder"); // frees the node, which unschedules "other"
+    EXPECT_FALSE(ticker.isScheduled(&_a, "holder"));
+    ticker.update(kFrame);
 }
 
 } // namespace
