@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -442,8 +443,11 @@ void CandySprite::releaseFactoryReferenceLater() {
     mHoldsFactoryReference = false;
     // While the timer waits the piece is alive, so its address names it uniquely.
     const std::string key = "piece-release-" + std::to_string(reinterpret_cast<uintptr_t>(this));
-    Stage::getInstance().getTicker().scheduleOnce(&_releaseTimers, key, RELEASE_DELAY,
-                                                  [this](float) { release(); });
+    // The timer owns the reference: if it is dropped before it fires (the stage is reset
+    // while a dead piece waits), the reference goes with it instead of leaking.
+    std::shared_ptr<CandySprite> reference(this, [](CandySprite* piece) { piece->release(); });
+    Stage::getInstance().getTicker().scheduleOnce(
+        &_releaseTimers, key, RELEASE_DELAY, [reference](float) mutable { reference.reset(); });
 }
 
 void CandySprite::releaseFactoryReference() {

@@ -307,4 +307,20 @@ TEST_F(CandySpriteTest, ThePieceOutlivesTheSceneItLeft) {
     EXPECT_EQ(probe->getParent(), nullptr);
 }
 
+TEST_F(CandySpriteTest, AStageResetFreesAPieceStillWaitingForItsRelease) {
+    CandySprite* piece = CandyFactory::spawnCandySprite(CANDY_BLUE, nullptr);
+    ASSERT_NE(piece, nullptr);
+    mHolder->addChild(piece);
+    RefPtr<Node> probe(Node::create());
+    piece->addChild(probe.get());
+    step();
+    piece->explode(REASON_MATCH, PIECE_NONE);
+    step(30); // half a second into its 2 s wait
+    ASSERT_EQ(probe->getParent(), piece);
+    // The host quits: the wait is dropped, and the piece must go with it, not leak.
+    mHolder = nullptr;
+    Stage::getInstance().reset();
+    EXPECT_EQ(probe->getParent(), nullptr);
+}
+
 } // namespace
