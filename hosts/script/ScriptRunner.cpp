@@ -1,6 +1,7 @@
 #include "script/ScriptRunner.h"
 
 #include "board/Board.h"
+#include "bridge/GGBridge.h"
 #include "engine/core/Stage.h"
 #include "engine/event/InputRouter.h"
 #include "engine/scene/Scene.h"
@@ -14,6 +15,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <istream>
@@ -60,6 +62,8 @@ const ScriptRunner::Command ScriptRunner::szCommands[] = {
     {"rest", 0, "", &ScriptRunner::doRest},
     {"frames", 1, "N", &ScriptRunner::doFrames},
     {"key", 1, "back", &ScriptRunner::doKey},
+    {"callback", 3, "pay PRODUCT ok|fail", &ScriptRunner::doCallbackPay},
+    {"callback", 2, "reward CODE", &ScriptRunner::doCallbackReward},
     {"dump", 0, "", &ScriptRunner::doDump},
     {"dump-level", 1, "N", &ScriptRunner::doDumpLevel},
 };
@@ -105,17 +109,22 @@ bool ScriptRunner::runLine(const std::string& line) {
     if (words.empty()) {
         return true;
     }
+    // A name may have several forms, told apart by their number of words.
+    const Command* named = nullptr;
     for (const Command& command : szCommands) {
         if (words[0] != command.name) {
             continue;
         }
         if (words.size() != command.argumentCount + 1) {
-            return fail(STATUS_SCRIPT_ERROR, std::string("usage: ") + command.name +
-                                                 (command.argumentCount ? " " : "") +
-                                                 command.arguments);
+            named = named ? named : &command;
+            continue;
         }
         // Checked before as well, so that a broken state is never dumped as if it were good.
         return checkInvariants() && (this->*command.handler)(words) && checkInvariants();
+    }
+    if (named) {
+        return fail(STATUS_SCRIPT_ERROR, std::string("usage: ") + named->name +
+                                             (named->argumentCount ? " " : "") + named->arguments);
     }
     return fail(STATUS_SCRIPT_ERROR, "unknown command '" + words[0] + "'");
 }
@@ -245,6 +254,32 @@ bool ScriptRunner::doKey(const Words& words) {
     mHost.scheduleKey(mHost.getFrame(), KEY_BACK, true);
     mHost.runFrames(1);
     mHost.scheduleKey(mHost.getFrame(), KEY_BACK, false);
+    mHost.runFrames(1);
+    return true;
+}
+
+bool ScriptRunner::doCallbackPay(const Words& words) {
+    if (words[1] != "pay" || (words[3] != "ok" && words[3] != "fail")) {
+        return fail(STATUS_SCRIPT_ERROR, "usage: callback pay PRODUCT ok|fail");
+    }
+    // The store calls back only for a purchase it completed; a failed one never arrives.
+    if (words[3] == "ok") {
+        GGBridge::onNativePayFinish(words[2]);
+    }
+    // Callbacks post their work to the next frame, as they do from a Java thread.
+    mHost.runFrames(1);
+    return true;
+}
+
+bool ScriptRunner::doCallbackReward(const Words& words) {
+    long code = 0;
+    if (words[1] != "reward") {
+        return fail(STATUS_SCRIPT_ERROR, "usage: callback reward CODE");
+    }
+    if (!readNumber(words, 2, INT32_MIN, INT32_MAX, code)) {
+        return false;
+    }
+    GGBridge::rewardedVideoOnRedward(static_cast<int>(code));
     mHost.runFrames(1);
     return true;
 }

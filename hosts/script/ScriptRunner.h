@@ -35,6 +35,9 @@
 // a held selection never lets the board come to rest.
 //   frames N           step N frames
 //   key back           press and release the back key
+//   callback pay PRODUCT ok|fail   the store's answer to a purchase, through the same
+//                      native entry as the Java side's (a failure never calls back)
+//   callback reward CODE           a rewarded video finished, likewise
 //   dump               the live state as JSON
 //   dump-level N       level N of the catalogue, decoded, as JSON
 //
@@ -111,6 +114,8 @@ private:
     bool doRest(const Words& words);
     bool doFrames(const Words& words);
     bool doKey(const Words& words);
+    bool doCallbackPay(const Words& words);
+    bool doCallbackReward(const Words& words);
     bool doDump(const Words& words);
     bool doDumpLevel(const Words& words);
 

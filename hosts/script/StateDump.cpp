@@ -3,6 +3,7 @@
 #include "board/Board.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
+#include "meta/GameData.h"
 #include "meta/GameState.h"
 #include "pieces/CandySprite.h"
 #include "play/TargetBar.h"
@@ -127,6 +128,8 @@ std::string StateDump::dumpState(uint64_t frame) {
     out.Bool(BoardProbe::isBoardAtRest());
     out.Key("frame");
     out.Uint64(frame);
+    out.Key("coins");
+    out.Int(GameData::getInstance()->getTotalGold());
     writeGrid(out, "pieces", rows, cols,
               [board](int row, int col) { return pieceAt(*board, row, col); });
     writeGrid(out, "covers", rows, cols,

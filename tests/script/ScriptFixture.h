@@ -9,11 +9,13 @@
 #include "LogCapture.h"
 #include "TemporaryDirectory.h"
 #include "engine/core/Files.h"
+#include "engine/core/KeyValueStore.h"
 #include "engine/core/Stage.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/ui/LayoutLoader.h"
 #include "level/LevelManager.h"
+#include "meta/GameData.h"
 #include "meta/GameState.h"
 #include "script/ScriptRunner.h"
 
@@ -68,6 +70,8 @@ protected:
             mRunner.reset();
         }
         Stage::getInstance().reset();
+        GameData::setStore(nullptr);
+        mStore.reset();
         GameState::clearLevelFlags();
         LayoutLoader::clearCache();
         SpriteFrameCache::getInstance().removeAll();
@@ -86,6 +90,10 @@ protected:
         stage.setDesignResolutionSize(720.0f, 1280.0f);
         stage.setAnimationInterval(1.0f / 60.0f);
         GameState::clearLevelFlags();
+        // Every run starts from a fresh profile in a file of its own, never the user's.
+        mStore = std::make_unique<KeyValueStore>();
+        mStore->open(mTemp.file("store-" + std::to_string(++mRuns)));
+        GameData::setStore(mStore.get());
         mOut.str("");
         mErr.str("");
         mRunner = std::make_unique<ScriptRunner>(mOut, mErr);
@@ -125,6 +133,8 @@ protected:
     std::ostringstream mOut;
     std::ostringstream mErr;
     std::unique_ptr<ScriptRunner> mRunner;
+    std::unique_ptr<KeyValueStore> mStore;
+    int mRuns = 0;
 
 private:
     std::string mPreviousRoot;

@@ -25,7 +25,7 @@ std::string withoutFrames(std::string text) {
 // TAVRONA_UPDATE_EXPECTED=1 in the environment the expected files are written instead, for
 // when the game's rules change on purpose (read the difference before committing it).
 const char* const szExpectedScripts[] = {
-    "first-move", "level-switch", "won", "out-of-moves", "press-during-wiggle",
+    "first-move", "level-switch", "won", "out-of-moves", "press-during-wiggle", "callbacks",
 };
 
 TEST_F(ScriptRunnerTest, ScriptsWriteTheirExpectedDumps) {
