@@ -1,5 +1,7 @@
 #include "engine/audio/Audio.h"
 
+#include "LogCapture.h"
+#include "TemporaryDirectory.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -22,30 +24,18 @@ namespace fs = std::filesystem;
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tavrona-audio-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
+        mRoot = mDirectory.path();
         write("sound/pop.wav", "RIFF-not-decoded-by-the-silent-backend");
         write("sound/ding.ogg", "OggS-likewise");
         write("sound/empty.mp3", "");
         write("music/menu.ogg", "OggS-music");
         mFiles.setResourceRoot(mRoot);
-        mPreviousSink =
-            setLogSink([this](LogLevel level, const std::string&, const std::string& text) {
-                if (level >= LogLevel::Warning) {
-                    mWarnings.push_back(text);
-                }
-            });
         auto backend = std::make_unique<SilentAudioBackend>();
         mSilent = backend.get();
         mAudio = std::make_unique<Audio>(mFiles, std::move(backend));
     }
 
-    void TearDown() override {
-        mAudio.reset();
-        setLogSink(mPreviousSink);
-        fs::remove_all(mRoot);
-    }
+    void TearDown() override { mAudio.reset(); }
 
     void write(const std::string& name, const std::string& content) {
         const fs::path path = fs::path(mRoot) / name;
@@ -55,8 +45,8 @@ protected:
 
     std::string mRoot;
     Files mFiles;
-    LogSink mPreviousSink;
-    std::vector<std::string> mWarnings;
+    TemporaryDirectory mDirectory{"audio"};
+    LogCapture mLog;
     SilentAudioBackend* mSilent = nullptr;
     std::unique_ptr<Audio> mAudio;
 };
@@ -81,7 +71,7 @@ TEST_F(AudioTest, EffectIdsAreDistinctAndStopOneOrAll) {
     EXPECT_FALSE(mAudio->isEffectPlaying(c));
     const unsigned d = mAudio->playEffect("sound/pop.wav");
     EXPECT_TRUE(d != a && d != b && d != c) << "ids are never reused";
-    EXPECT_TRUE(mWarnings.empty());
+    EXPECT_TRUE(mLog.warnings().empty());
 }
 
 TEST_F(AudioTest, BadFilesGiveIdZeroWithOneWarningNamingThem) {
@@ -96,14 +86,14 @@ TEST_F(AudioTest, BadFilesGiveIdZeroWithOneWarningNamingThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        mWarnings.clear();
+        mLog.clear();
         EXPECT_FALSE(mAudio->preloadEffect(c.name));
         EXPECT_EQ(mAudio->playEffect(c.name), 0u);
         EXPECT_EQ(mAudio->playEffect(c.name, true), 0u);
-        ASSERT_FALSE(mWarnings.empty());
-        EXPECT_NE(mWarnings.back().find(c.name), std::string::npos) << mWarnings.back();
+        ASSERT_FALSE(mLog.warnings().empty());
+        EXPECT_NE(mLog.warnings().back().find(c.name), std::string::npos) << mLog.warnings().back();
         if (std::string(c.fault) != "refused") {
-            EXPECT_EQ(mWarnings.size(), 1u) << "the same bad file is warned about once";
+            EXPECT_EQ(mLog.warnings().size(), 1u) << "the same bad file is warned about once";
         }
     }
     EXPECT_TRUE(mAudio->preloadEffect("sound/pop.wav"));
@@ -184,8 +174,8 @@ TEST_F(AudioTest, MusicStateMachine) {
         EXPECT_EQ(mAudio->getMusicState(), step.want);
         EXPECT_EQ(mAudio->isMusicPlaying(), step.want == MusicState::Playing);
     }
-    ASSERT_EQ(mWarnings.size(), 1u);
-    EXPECT_NE(mWarnings[0].find("music/none.ogg"), std::string::npos);
+    ASSERT_EQ(mLog.warnings().size(), 1u);
+    EXPECT_NE(mLog.warnings()[0].find("music/none.ogg"), std::string::npos);
 }
 
 TEST_F(AudioTest, ResumeAllBringsBackOnlyWhatPauseAllPaused) {

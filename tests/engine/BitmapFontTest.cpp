@@ -1,5 +1,7 @@
 #include "engine/scene/BitmapFont.h"
 
+#include "LogCapture.h"
+#include "TemporaryDirectory.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReleasePool.h"
@@ -39,30 +41,20 @@ const char* const kFnt =
 class BitmapFontTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tavrona-fnt-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
+        mRoot = mDirectory.path();
         fs::create_directories(mRoot + "/fonts");
         writePage("fonts/test_0.png");
         writePage("fonts/test_1.png");
         std::ofstream(mRoot + "/fonts/test.fnt", std::ios::binary) << kFnt;
         mPreviousRoot = Files::getInstance().getResourceRoot();
         Files::getInstance().setResourceRoot(mRoot);
-        mPreviousSink =
-            setLogSink([this](LogLevel level, const std::string&, const std::string& text) {
-                if (level >= LogLevel::Warning) {
-                    mWarnings.push_back(text);
-                }
-            });
     }
 
     void TearDown() override {
         ReleasePool::getInstance().drain();
         BitmapFont::clearCache();
         TextureCache::getInstance().removeAllTextures();
-        setLogSink(mPreviousSink);
         Files::getInstance().setResourceRoot(mPreviousRoot);
-        fs::remove_all(mRoot);
     }
 
     void writePage(const std::string& name) {
@@ -88,8 +80,8 @@ protected:
 
     std::string mRoot;
     std::string mPreviousRoot;
-    LogSink mPreviousSink;
-    std::vector<std::string> mWarnings;
+    TemporaryDirectory mDirectory{"fnt"};
+    LogCapture mLog;
     Renderer mRenderer;
 };
 
@@ -122,7 +114,8 @@ TEST_F(BitmapFontTest, PlacesGlyphsByOffsetsAdvanceAndKerning) {
     ASSERT_EQ(centred.size(), 4u);
     EXPECT_EQ(centred[0].corners[0].x, std::round((30.0f - 11.0f) / 2.0f) + 1.0f);
     EXPECT_EQ(l->getLineCount(), 2u);
-    EXPECT_TRUE(mWarnings.size() == 1u && mWarnings[0].find("outside") != std::string::npos);
+    EXPECT_TRUE(mLog.warnings().size() == 1u &&
+                mLog.warnings()[0].find("outside") != std::string::npos);
 }
 
 TEST_F(BitmapFontTest, GlyphOutsideItsPageKeepsItsAdvanceButIsNotDrawn) {
@@ -130,9 +123,9 @@ TEST_F(BitmapFontTest, GlyphOutsideItsPageKeepsItsAdvanceButIsNotDrawn) {
     const std::vector<RenderCommand> quads = draw(l);
     ASSERT_EQ(quads.size(), 2u);
     EXPECT_EQ(quads[1].corners[0].x, 11.0f + 9.0f + 1.0f);
-    ASSERT_EQ(mWarnings.size(), 1u);
-    EXPECT_NE(mWarnings[0].find("fonts/test.fnt"), std::string::npos);
-    EXPECT_NE(mWarnings[0].find("U+005A"), std::string::npos) << mWarnings[0];
+    ASSERT_EQ(mLog.warnings().size(), 1u);
+    EXPECT_NE(mLog.warnings()[0].find("fonts/test.fnt"), std::string::npos);
+    EXPECT_NE(mLog.warnings()[0].find("U+005A"), std::string::npos) << mLog.warnings()[0];
 }
 
 TEST_F(BitmapFontTest, TruncatedFileNeverCrashesNorDrawsOutsideAPage) {
@@ -143,11 +136,11 @@ TEST_F(BitmapFontTest, TruncatedFileNeverCrashesNorDrawsOutsideAPage) {
     const size_t lastChar = text.find("char id=66");
     for (size_t length = 0; length < text.size(); ++length) {
         SCOPED_TRACE(length);
-        mWarnings.clear();
+        mLog.clear();
         BitmapFont* font = BitmapFont::createWithText(text.substr(0, length), "fonts/test.fnt");
         if (length < lastChar) {
             EXPECT_EQ(font, nullptr);
-            EXPECT_FALSE(mWarnings.empty());
+            EXPECT_FALSE(mLog.warnings().empty());
         }
         if (!font) {
             continue;
@@ -194,10 +187,10 @@ TEST_F(BitmapFontTest, BrokenFilesAreRefusedWithAWarningNamingTheFault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        mWarnings.clear();
+        mLog.clear();
         EXPECT_EQ(BitmapFont::createWithText(c.text, "fonts/broken.fnt"), nullptr);
-        ASSERT_FALSE(mWarnings.empty());
-        const std::string& warning = mWarnings.back();
+        ASSERT_FALSE(mLog.warnings().empty());
+        const std::string& warning = mLog.warnings().back();
         EXPECT_NE(warning.find("fonts/broken.fnt"), std::string::npos) << warning;
         EXPECT_NE(warning.find(c.fault), std::string::npos) << warning;
     }
@@ -210,8 +203,8 @@ TEST_F(BitmapFontTest, LabelInAMissingFontDrawsNothingAndWarnsOnce) {
     EXPECT_TRUE(draw(a).empty());
     EXPECT_TRUE(draw(b).empty());
     EXPECT_EQ(a->getContentSize(), Size());
-    ASSERT_EQ(mWarnings.size(), 1u);
-    EXPECT_NE(mWarnings[0].find("fonts/none.fnt"), std::string::npos);
+    ASSERT_EQ(mLog.warnings().size(), 1u);
+    EXPECT_NE(mLog.warnings()[0].find("fonts/none.fnt"), std::string::npos);
 
     // The cache hands the same font to every label.
     EXPECT_EQ(label("A")->getFont(), label("V")->getFont());

@@ -1,6 +1,8 @@
 #include "engine/scene/ParticleEmitter.h"
 
+#include "LogCapture.h"
 #include "StageFixture.h"
+#include "TemporaryDirectory.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -49,28 +51,18 @@ struct Vertex {
 class ParticleEmitterTest : public StageFixture {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tavrona-particles-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
+        mRoot = mDirectory.path();
         fs::create_directories(mRoot + "/particles");
         write("particles/sparkle.json", kSparkle);
         mPreviousRoot = Files::getInstance().getResourceRoot();
         Files::getInstance().setResourceRoot(mRoot);
-        mPreviousSink =
-            setLogSink([this](LogLevel level, const std::string&, const std::string& text) {
-                if (level >= LogLevel::Warning) {
-                    mWarnings.push_back(text);
-                }
-            });
         StageFixture::SetUp();
     }
 
     void TearDown() override {
         StageFixture::TearDown();
         SpriteFrameCache::getInstance().removeAll();
-        setLogSink(mPreviousSink);
         Files::getInstance().setResourceRoot(mPreviousRoot);
-        fs::remove_all(mRoot);
     }
 
     void write(const std::string& name, const std::string& text) {
@@ -102,8 +94,8 @@ protected:
 
     std::string mRoot;
     std::string mPreviousRoot;
-    LogSink mPreviousSink;
-    std::vector<std::string> mWarnings;
+    TemporaryDirectory mDirectory{"particles"};
+    LogCapture mLog;
 };
 
 TEST_F(ParticleEmitterTest, TwoHeadlessRunsGiveTheSameVertices) {
@@ -126,7 +118,7 @@ TEST_F(ParticleEmitterTest, TwoHeadlessRunsGiveTheSameVertices) {
     ASSERT_GT(first.size(), 20u);
     EXPECT_TRUE(first == second);
     EXPECT_FALSE(first[0] == first[1]) << "particles should differ from one another";
-    EXPECT_TRUE(mWarnings.empty()) << mWarnings.front();
+    EXPECT_TRUE(mLog.warnings().empty()) << mLog.warnings().front();
 }
 
 TEST_F(ParticleEmitterTest, EmitsAtItsRateUpToTheTotal) {
@@ -272,27 +264,27 @@ TEST_F(ParticleEmitterTest, BadDescriptorsGiveAnEmptyEmitterAndAWarning) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        mWarnings.clear();
+        mLog.clear();
         ParticleEmitter* emitter = ParticleEmitter::create(c.name);
         ASSERT_NE(emitter, nullptr);
         mScene->addChild(emitter);
         step(10);
         EXPECT_EQ(emitter->getParticleCount(), 0);
-        ASSERT_EQ(mWarnings.size(), 1u);
-        EXPECT_NE(mWarnings[0].find(c.name), std::string::npos) << mWarnings[0];
-        EXPECT_NE(mWarnings[0].find(c.fault), std::string::npos) << mWarnings[0];
+        ASSERT_EQ(mLog.warnings().size(), 1u);
+        EXPECT_NE(mLog.warnings()[0].find(c.name), std::string::npos) << mLog.warnings()[0];
+        EXPECT_NE(mLog.warnings()[0].find(c.fault), std::string::npos) << mLog.warnings()[0];
         emitter->removeFromParent();
     }
 
     // A bad value keeps its default, named in the warning; unknown keys are listed.
     write("particles/typo.json", R"({"maxParticles": "lots", "lifeSpan": 2, "life": 0.5})");
-    mWarnings.clear();
+    mLog.clear();
     ParticleEmitter* emitter = ParticleEmitter::create("particles/typo.json");
     EXPECT_EQ(emitter->getTotalParticles(), ParticleConfig().maxParticles);
     EXPECT_EQ(emitter->getLife(), 0.5f);
-    ASSERT_EQ(mWarnings.size(), 2u);
-    EXPECT_NE(mWarnings[0].find("maxParticles"), std::string::npos);
-    EXPECT_NE(mWarnings[1].find("lifeSpan"), std::string::npos);
+    ASSERT_EQ(mLog.warnings().size(), 2u);
+    EXPECT_NE(mLog.warnings()[0].find("maxParticles"), std::string::npos);
+    EXPECT_NE(mLog.warnings()[1].find("lifeSpan"), std::string::npos);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "engine/scene/TextLabel.h"
 
+#include "LogCapture.h"
+#include "TemporaryDirectory.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReleasePool.h"
@@ -30,20 +32,12 @@ protected:
         if (!fs::exists(kSystemFont)) {
             GTEST_SKIP() << kSystemFont << " is missing (package fonts-dejavu-core)";
         }
-        char pattern[] = "/tmp/tavrona-text-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
+        mRoot = mDirectory.path();
         fs::create_directories(mRoot + "/fonts");
         fs::copy_file(kSystemFont, mRoot + "/" + kFont);
         mPreviousRoot = Files::getInstance().getResourceRoot();
         Files::getInstance().setResourceRoot(mRoot);
         FontCache::getInstance().clear();
-        mPreviousSink =
-            setLogSink([this](LogLevel level, const std::string&, const std::string& text) {
-                if (level >= LogLevel::Warning) {
-                    mWarnings.push_back(text);
-                }
-            });
     }
 
     void TearDown() override {
@@ -52,9 +46,7 @@ protected:
         }
         ReleasePool::getInstance().drain();
         FontCache::getInstance().clear();
-        setLogSink(mPreviousSink);
         Files::getInstance().setResourceRoot(mPreviousRoot);
-        fs::remove_all(mRoot);
     }
 
     // The textured quads `node` draws, with the node at the origin of the world.
@@ -94,8 +86,8 @@ protected:
 
     std::string mRoot;
     std::string mPreviousRoot;
-    LogSink mPreviousSink;
-    std::vector<std::string> mWarnings;
+    TemporaryDirectory mDirectory{"text"};
+    LogCapture mLog;
     Renderer mRenderer;
 };
 
@@ -141,7 +133,7 @@ TEST_F(TextLabelTest, DrawsOneQuadPerVisibleGlyph) {
     l->setString("abcdef");
     EXPECT_EQ(draw(l).size(), 6u);
     EXPECT_GT(l->getContentSize().width, before.width);
-    EXPECT_TRUE(mWarnings.empty());
+    EXPECT_TRUE(mLog.warnings().empty());
 }
 
 TEST_F(TextLabelTest, HorizontalAlignmentShiftsShortLinesOnly) {
@@ -287,7 +279,7 @@ TEST_F(TextLabelTest, GlyphsKeepTheirPixelsWhenThePageGrows) {
     EXPECT_EQ(static_cast<int>(after.uvs[2].x * atlas->getPageWidth() + 0.5f), px);
     EXPECT_EQ(static_cast<int>(after.uvs[2].y * atlas->getPageHeight() + 0.5f), py);
     EXPECT_EQ(coverage(px, py, pw, ph), glyphBefore);
-    EXPECT_TRUE(mWarnings.empty());
+    EXPECT_TRUE(mLog.warnings().empty());
 }
 
 TEST_F(TextLabelTest, MissingFontOrBadSizeDrawsNothingWithOneWarning) {
@@ -304,7 +296,7 @@ TEST_F(TextLabelTest, MissingFontOrBadSizeDrawsNothingWithOneWarning) {
     std::ofstream(mRoot + "/fonts/Broken.ttf") << "not a font at all";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.font) + " " + std::to_string(c.size));
-        mWarnings.clear();
+        mLog.clear();
         TextLabel* a = TextLabel::create("Hello", c.font, c.size);
         TextLabel* b = TextLabel::create("World", c.font, c.size);
         ASSERT_NE(a, nullptr);
@@ -312,8 +304,8 @@ TEST_F(TextLabelTest, MissingFontOrBadSizeDrawsNothingWithOneWarning) {
         EXPECT_TRUE(draw(a).empty());
         EXPECT_TRUE(draw(b).empty());
         EXPECT_EQ(a->getContentSize(), Size());
-        ASSERT_EQ(mWarnings.size(), 1u);
-        EXPECT_NE(mWarnings[0].find(c.font), std::string::npos) << mWarnings[0];
+        ASSERT_EQ(mLog.warnings().size(), 1u);
+        EXPECT_NE(mLog.warnings()[0].find(c.font), std::string::npos) << mLog.warnings()[0];
     }
 }
 

@@ -1,5 +1,7 @@
 #include "play/SoundManager.h"
 
+#include "LogCapture.h"
+#include "TemporaryDirectory.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Files.h"
@@ -27,9 +29,7 @@ using Sound = SoundManager::SoundEffect;
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tavrona-sound-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
+        mRoot = mDirectory.path();
         for (const char* file : szMusicFiles) {
             writeSound(file);
         }
@@ -41,12 +41,6 @@ protected:
         auto backend = std::make_unique<SilentAudioBackend>();
         mSilent = backend.get();
         mAudio = std::make_unique<Audio>(mFiles, std::move(backend));
-        mPreviousSink =
-            setLogSink([this](LogLevel level, const std::string&, const std::string& text) {
-                if (level >= LogLevel::Warning) {
-                    mWarnings.push_back(text);
-                }
-            });
         mStorePath = mRoot + "/store.bin";
         mStore = std::make_unique<KeyValueStore>();
         mStore->open(mStorePath);
@@ -59,8 +53,6 @@ protected:
         SoundManager::setStore(nullptr);
         SoundManager::setAudio(nullptr);
         mAudio.reset();
-        setLogSink(mPreviousSink);
-        fs::remove_all(mRoot);
     }
 
     void writeSound(const std::string& file) {
@@ -79,7 +71,7 @@ protected:
 
     size_t warningsMentioning(const std::string& text) const {
         size_t count = 0;
-        for (const std::string& warning : mWarnings) {
+        for (const std::string& warning : mLog.warnings()) {
             count += warning.find(text) != std::string::npos;
         }
         return count;
@@ -91,8 +83,8 @@ protected:
     SilentAudioBackend* mSilent = nullptr;
     std::unique_ptr<Audio> mAudio;
     std::unique_ptr<KeyValueStore> mStore;
-    LogSink mPreviousSink;
-    std::vector<std::string> mWarnings;
+    TemporaryDirectory mDirectory{"sound"};
+    LogCapture mLog;
 };
 
 TEST_F(SoundManagerTest, FreshInstallHasSoundOnAtSevenTenths) {
@@ -100,7 +92,7 @@ TEST_F(SoundManagerTest, FreshInstallHasSoundOnAtSevenTenths) {
     EXPECT_TRUE(SoundManager::isEffectsOn());
     EXPECT_FLOAT_EQ(mSilent->getMusicVolume(), 0.7f);
     EXPECT_FLOAT_EQ(mSilent->getEffectsVolume(), 0.7f);
-    EXPECT_TRUE(mWarnings.empty());
+    EXPECT_TRUE(mLog.warnings().empty());
 }
 
 TEST_F(SoundManagerTest, SwitchesAreSavedAndReadBackByTheNextRun) {
@@ -141,9 +133,9 @@ TEST_F(SoundManagerTest, AStoredValueOfAnotherTypeReadsAsOnAndIsReported) {
     EXPECT_EQ(warningsMentioning(mStorePath), 1u);
 
     SoundManager::saveSettings();
-    mWarnings.clear();
+    mLog.clear();
     restart();
-    EXPECT_TRUE(mWarnings.empty());
+    EXPECT_TRUE(mLog.warnings().empty());
 }
 
 TEST_F(SoundManagerTest, WithoutAStoreTheSwitchesWorkForTheRunAndSavingWarnsOnce) {
@@ -223,7 +215,7 @@ TEST_F(SoundManagerTest, NumbersOutsideTheTablePlayNothing) {
     for (int outside : {0, 54, -1, 1000}) {
         EXPECT_EQ(SoundManager::playEffectSound(static_cast<Sound>(outside)), 0u) << outside;
     }
-    EXPECT_TRUE(mWarnings.empty());
+    EXPECT_TRUE(mLog.warnings().empty());
 }
 
 TEST_F(SoundManagerTest, SwitchingEffectsOffStopsThemAndSilencesTheNext) {
@@ -272,7 +264,7 @@ TEST_F(SoundManagerTest, AMissingFileIsSkippedWithOneWarning) {
     EXPECT_EQ(SoundManager::playEffectSound(SoundManager::SOUND_BREAK_ICE), 0u);
     EXPECT_EQ(SoundManager::playEffectSound(SoundManager::SOUND_BREAK_ICE), 0u);
     EXPECT_EQ(warningsMentioning("Break-Ice.mp3"), 1u);
-    EXPECT_EQ(mWarnings.size(), 1u);
+    EXPECT_EQ(mLog.warnings().size(), 1u);
     EXPECT_NE(SoundManager::playEffectSound(SoundManager::SOUND_BREAK_BOX), 0u);
 }
 

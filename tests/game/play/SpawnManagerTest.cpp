@@ -1,5 +1,7 @@
 #include "play/SpawnManager.h"
 
+#include "LogCapture.h"
+#include "TemporaryDirectory.h"
 #include "engine/action/Actions.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -40,9 +42,7 @@ protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void SetUp() override {
-        char pattern[] = "/tmp/tavrona-spawn-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
+        mRoot = mDirectory.path();
         writeFile(getEffectNodeFile(1),
                   R"({"root": {"type": "Node", "children": [
                         {"type": "Sprite", "name": "flash", "tag": 1, "frame": "fx/own.png"}]},
@@ -68,12 +68,6 @@ protected:
         Files::getInstance().setResourceRoot(mRoot);
         LayoutLoader::clearCache();
         TextureCache::getInstance().removeAllTextures();
-        mPreviousSink =
-            setLogSink([this](LogLevel level, const std::string&, const std::string& text) {
-                if (level >= LogLevel::Warning) {
-                    mWarnings.push_back(text);
-                }
-            });
 
         Stage::getInstance().reset();
         mScene = Scene::create();
@@ -89,8 +83,6 @@ protected:
         LayoutLoader::clearCache();
         TextureCache::getInstance().removeAllTextures();
         Files::getInstance().setResourceRoot(mPreviousRoot);
-        setLogSink(mPreviousSink);
-        fs::remove_all(mRoot);
     }
 
     void step(int frames = 1) {
@@ -118,7 +110,7 @@ protected:
 
     size_t warningsMentioning(const std::string& text) const {
         size_t count = 0;
-        for (const std::string& warning : mWarnings) {
+        for (const std::string& warning : mLog.warnings()) {
             count += warning.find(text) != std::string::npos;
         }
         return count;
@@ -138,8 +130,8 @@ protected:
 
     std::string mRoot;
     std::string mPreviousRoot;
-    LogSink mPreviousSink;
-    std::vector<std::string> mWarnings;
+    TemporaryDirectory mDirectory{"spawn"};
+    LogCapture mLog;
     Scene* mScene = nullptr;
     SpawnManager* mSpawn = nullptr;
 };
