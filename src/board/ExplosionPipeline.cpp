@@ -6,11 +6,19 @@
 #include "board/GroupFinder.h"
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
+#include "engine/action/JumpBy.h"
 #include "engine/action/MoveTo.h"
 #include "engine/action/Sequence.h"
+#include "pieces/BombCandySprite.h"
 #include "pieces/CandySprite.h"
+#include "pieces/HVCandySprite.h"
+#include "pieces/RubicCandySprite.h"
 #include "play/SoundManager.h"
 #include "play/TargetBar.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 bool ExplosionPipeline::explodeCandies() {
     bool exploded = false;
@@ -44,6 +52,10 @@ void ExplosionPipeline::explodeCandyList(CandyList& group) {
     ConvertTo conversion = CONVERT_NONE;
     IntVec2 target(-1, -1);
     CandySprite* touched = pieces[0];
+    if (group.mReason == REASON_MATCH && isSpecialCandy(touched->type) && size > 1 &&
+        explodeSpecialCandies(group)) {
+        return;
+    }
     if (group.mReason == REASON_MATCH && !isSpecialCandy(touched->type)) {
         conversion = GroupFinder::getConversionForSize(size);
         if (touched->cell) {
@@ -153,4 +165,127 @@ void ExplosionPipeline::convertCandy(CandySprite* piece, ConvertTo convert, IntV
              piece->moveState = CandySprite::MOVE_REST;
              board->explodeCandy(piece, REASON_MATCH, CONVERT_NONE, IntVec2(-1, -1));
          })}));
+}
+
+ExplosionPipeline::ComboClass ExplosionPipeline::getComboClass(const CandyList& group) {
+    int64_t sum = 0;
+    for (const CandySprite* piece : group.mCandies) {
+        if (!piece) {
+            continue;
+        }
+        if (CandySprite::isColourPiece(piece->type)) {
+            sum += 100000;
+        } else if (piece->type == BOMB_PIECE) {
+            sum += 1000;
+        } else {
+            sum += 1;
+        }
+    }
+    if (sum > 199999) {
+        return COMBO_COLOR_COLOR;
+    }
+    if (sum > 100999) {
+        return COMBO_COLOR_BOMB;
+    }
+    if (sum > 100000) {
+        return COMBO_COLOR_LINE;
+    }
+    if (sum > 1999) {
+        return COMBO_BOMB_BOMB;
+    }
+    if (sum > 1000) {
+        return COMBO_BOMB_LINE;
+    }
+    return COMBO_LINE_LINE;
+}
+
+bool ExplosionPipeline::explodeSpecialCandies(CandyList& group) {
+    if (!group.mFromTouch || group.mCandies.isEmpty()) {
+        return false;
+    }
+    using Handler = void (*)(CandySprite&, List<CandySprite*>&);
+    CandySprite* touched = group.mCandies[0];
+    const bool touchedLine = touched->type == LINE_H || touched->type == LINE_V;
+    Handler handler = nullptr;
+    // What the board itself does meanwhile: it bounces, and bomb combinations boom.
+    std::vector<FiniteTimeAction*> boardActions;
+    auto bounce = [](float height, int jumps, float seconds) {
+        return JumpBy::create(seconds, Vec2(0.0f, 0.0f), height, jumps);
+    };
+    auto boom = [] {
+        return CallFunc::create(
+            [] { SoundManager::playEffectSound(SoundManager::SOUND_BREAK_BOMB); });
+    };
+    switch (getComboClass(group)) {
+    case COMBO_LINE_LINE:
+        handler = &HVCandySprite::specialExplodeWithHVCandy;
+        boardActions = {DelayTime::create(0.8f), bounce(10.0f, 4, 0.3f)};
+        break;
+    case COMBO_BOMB_LINE:
+        handler = touchedLine ? &HVCandySprite::specialExplodeWithBombCandy
+                              : &BombCandySprite::specialExplodeWithHVCandy;
+        // Bounces at 0.7 s and 1.5 s, booms at 0.8 s and 2.0 s.
+        boardActions = {
+            DelayTime::create(0.7f), bounce(20.0f, 4, 0.15f),  boom(), DelayTime::create(0.55f),
+            bounce(20.0f, 4, 0.15f), DelayTime::create(0.35f), boom()};
+        break;
+    case COMBO_BOMB_BOMB:
+        handler = &BombCandySprite::specialExplodeWithBombCandy;
+        boardActions = {DelayTime::create(1.3f), bounce(20.0f, 6, 0.3f)};
+        break;
+    case COMBO_COLOR_LINE:
+        handler = CandySprite::isColourPiece(touched->type)
+                      ? &RubicCandySprite::specialExplodeWithHVCandy
+                      : &HVCandySprite::specialExplodeWithRubicCandy;
+        break;
+    case COMBO_COLOR_BOMB:
+        handler = CandySprite::isColourPiece(touched->type)
+                      ? &RubicCandySprite::specialExplodeWithBombCandy
+                      : &BombCandySprite::specialExplodeWithRubicCandy;
+        break;
+    case COMBO_COLOR_COLOR:
+        handler = &RubicCandySprite::specialExplodeWithRubicCandy;
+        boardActions = {DelayTime::create(3.0f), bounce(20.0f, 6, 0.3f)};
+        break;
+    }
+    if (!handler) {
+        return false;
+    }
+    for (CandySprite* piece : group.mCandies) {
+        if (!piece->dead && piece->cell) {
+            piece->cell->onCandyExplosion(REASON_MATCH);
+        }
+    }
+    showMoveAndMergeEffect(group, touched);
+    touched->moveState = CandySprite::MOVE_WAITING;
+    if (!boardActions.empty()) {
+        mBoard.runAction(Sequence::create(boardActions));
+    }
+    // The group's list goes with the board's pending group; the handler gets its own.
+    std::shared_ptr<CandyList> members(group.clone());
+    touched->runAction(Sequence::create(
+        {DelayTime::create(COMBO_FIRE_DELAY),
+         CallFunc::create([touched, handler, members] { handler(*touched, members->mCandies); })}));
+    return true;
+}
+
+void ExplosionPipeline::showMoveAndMergeEffect(CandyList& group, CandySprite* centre) {
+    const Vec2 goal = centre->getPosition();
+    for (CandySprite* piece : group.mCandies) {
+        if (piece->dead) {
+            continue;
+        }
+        if (piece == centre) {
+            piece->runAction(DelayTime::create(COMBO_FIRE_DELAY));
+            continue;
+        }
+        // Members wait too, so that the board holds still until the combination fires.
+        piece->moveState = CandySprite::MOVE_WAITING;
+        const Vec2 from = piece->getPosition();
+        Vec2 away = from - goal;
+        const float length = away.length();
+        away = length > 0.0f ? away * (MERGE_BACK / length) : Vec2(0.0f, 0.0f);
+        piece->runAction(Sequence::create({MoveTo::create(GATHER_BACK_SECONDS, from + away),
+                                           MoveTo::create(GATHER_IN_SECONDS, goal)}));
+    }
 }

@@ -7,9 +7,10 @@
 // turns into the special piece the size calls for. The board scores 10 points a piece of
 // the group; the pieces add their own points (CandySprite).
 //
-// A touched special piece with special neighbours fires a combination: that belongs to
-// the special pieces themselves, which have no combinations yet, so such a group's pieces
-// each explode on their own, like a lone special piece.
+// A touched special piece with special neighbours fires a combination: the group's cells
+// take one hit, the members gather on the touched piece, and 0.4 s later the touched piece
+// runs the combination of the group's class (the special pieces carry them out) on a copy
+// of the group, while the board bounces.
 //
 // Ownership: the pipeline points at the board that owns it; groups passed in stay the
 // caller's. Bad input: null entries of a group and dead pieces are skipped; an empty group
@@ -50,6 +51,25 @@ public:
                       IntVec2 target);
     // Forms a special piece on `target`: the piece there converts, `piece` flies in.
     void convertCandy(CandySprite* piece, ConvertTo convert, IntVec2 target);
+    // Fires the combination of a touched group of special pieces; false (and nothing
+    // done) when the group was not touched.
+    bool explodeSpecialCandies(CandyList& group);
+    // The members back away from `centre` and fly onto it.
+    void showMoveAndMergeEffect(CandyList& group, CandySprite* centre);
+
+    // How a merged group of specials is classed: by the sum of weights of its pieces.
+    enum ComboClass : int32_t {
+        COMBO_LINE_LINE = 0,
+        COMBO_BOMB_LINE = 1,
+        COMBO_BOMB_BOMB = 2,
+        COMBO_COLOR_LINE = 3,
+        COMBO_COLOR_BOMB = 4,
+        COMBO_COLOR_COLOR = 5,
+    };
+    static ComboClass getComboClass(const CandyList& group);
+    // The members start gathering; the touched piece fires after this long.
+    static constexpr float COMBO_FIRE_DELAY = 0.4f;
+    static constexpr float MERGE_BACK = 20.0f;
 
 private:
     Board& mBoard;

@@ -1,11 +1,13 @@
 #include "pieces/CandySprite.h"
 
 #include "app/ParabolicSpline1To.h"
+#include "app/ParabolicSpline2To.h"
 #include "board/Board.h"
 #include "board/Cell.h"
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
 #include "engine/action/EaseSineIn.h"
+#include "engine/action/EaseSineOut.h"
 #include "engine/action/JumpBy.h"
 #include "engine/action/RemoveSelf.h"
 #include "engine/action/ScaleTo.h"
@@ -58,6 +60,8 @@ constexpr float CONVERT_READY_DELAY = 0.2f;
 constexpr float FLIGHT_SECONDS = 0.8f;
 constexpr float FLIGHT_SCALE = 0.7f;
 constexpr float FLIGHT_SCALE_SECONDS = 0.2f;
+constexpr float LIFTED_FLIGHT_SECONDS = 1.0f;
+constexpr float LIFTED_SCALE = 0.4f;
 // Target slots sit this far from the bar's own origin, as the bar is laid out.
 const Vec2 TARGET_SLOT_OFFSET(563.0f, 1187.0f);
 
@@ -152,40 +156,119 @@ void CandySprite::notifyTargetBar() {
     leaveBoard();
 }
 
-bool CandySprite::flyToTarget() {
+bool CandySprite::flyToTarget(bool everyTarget, bool sound, bool lifted) {
     TargetBar* bar = TargetBar::getInstance();
     Level* level = bar->mLevel;
     if (!board || !level || !board->mEffectLayer) {
         return false;
     }
+    std::vector<int> taken;
     for (int i = 0; i < bar->mTargetCount; ++i) {
         const TargetNode* node = bar->mTargetNodes[i];
         if (!node || node->mCount <= 0 || !countsTowardTarget(type, node->mTargetId)) {
             continue;
         }
         level->mCurTargets[i].count -= 1;
-        SoundManager::playEffectSound(SoundManager::SOUND_POP_GET_ITEM);
-        const Vec2 world =
-            getParent() ? getParent()->convertToWorldSpace(getPosition()) : getPosition();
-        RefPtr<CandySprite> keep(this);
-        removeFromParentAndCleanup(true);
-        const Vec2 from = board->mEffectLayer->convertToNodeSpace(world);
-        setPosition(from);
-        board->mEffectLayer->addChild(this);
-        targetIndex = i;
-        const Vec2 slot = bar->convertToWorldSpace(node->getPosition() + TARGET_SLOT_OFFSET);
-        const Vec2 goal = board->mEffectLayer->convertToNodeSpace(slot);
-        const int row = cell ? cell->mRow : 0;
-        const float lift =
-            board->mCellSize.width * static_cast<float>((board->mRows - row) / GRID_ROWS + 1);
+        if (sound) {
+            SoundManager::playEffectSound(SoundManager::SOUND_POP_GET_ITEM);
+        }
+        taken.push_back(i);
+        if (!everyTarget) {
+            break;
+        }
+    }
+    if (taken.empty()) {
+        return false;
+    }
+    const TargetNode* node = bar->mTargetNodes[taken.back()];
+    const Vec2 world =
+        getParent() ? getParent()->convertToWorldSpace(getPosition()) : getPosition();
+    RefPtr<CandySprite> keep(this);
+    removeFromParentAndCleanup(true);
+    const Vec2 from = board->mEffectLayer->convertToNodeSpace(world);
+    setPosition(from);
+    board->mEffectLayer->addChild(this);
+    targetIndex = taken.back();
+    const Vec2 slot = bar->convertToWorldSpace(node->getPosition() + TARGET_SLOT_OFFSET);
+    const Vec2 goal = board->mEffectLayer->convertToNodeSpace(slot);
+    const int row = cell ? cell->mRow : 0;
+    const float lift =
+        board->mCellSize.width * static_cast<float>((board->mRows - row) / GRID_ROWS + 1);
+    taken.pop_back();
+    auto arrive = CallFunc::create([this, taken] {
+        for (int index : taken) {
+            TargetBar::getInstance()->notifyTargetStateChanged(index);
+        }
+        notifyTargetBar();
+    });
+    if (lifted) {
+        // Lifted off the board: it shrinks at once and swings up to just under its slot.
+        const float h = board->mCellSize.height;
+        const Vec2 end(goal.x, goal.y - h);
+        const Vec2 apex(end.x + (from.x - end.x) / 5.0f, end.y + h / 2.0f);
+        setVisible(true);
+        setScale(LIFTED_SCALE * board->mScale);
         runAction(
-            Spawn::create({Sequence::create({EaseSineIn::create(ParabolicSpline1To::create(
-                                                 FLIGHT_SECONDS, from, goal, from.y - lift)),
-                                             CallFunc::create([this] { notifyTargetBar(); })}),
-                           ScaleTo::create(FLIGHT_SCALE_SECONDS, FLIGHT_SCALE * board->mScale)}));
+            Spawn::create({Sequence::create({EaseSineOut::create(ParabolicSpline2To::create(
+                                                 LIFTED_FLIGHT_SECONDS, from, end, apex)),
+                                             arrive}),
+                           ScaleTo::create(LIFTED_FLIGHT_SECONDS, LIFTED_SCALE * board->mScale)}));
         return true;
     }
-    return false;
+    runAction(Spawn::create({Sequence::create({EaseSineIn::create(ParabolicSpline1To::create(
+                                                   FLIGHT_SECONDS, from, goal, from.y - lift)),
+                                               arrive}),
+                             ScaleTo::create(FLIGHT_SCALE_SECONDS, FLIGHT_SCALE * board->mScale)}));
+    return true;
+}
+
+void CandySprite::departAlone() {
+    dead = true;
+    if (!flyToTarget(true)) {
+        leaveBoard();
+    }
+}
+
+void CandySprite::departLifted(bool sound) {
+    clearOwnCell();
+    dead = true;
+    if (!flyToTarget(true, sound, true)) {
+        leaveBoard();
+    }
+}
+
+void CandySprite::departMerged() {
+    clearOwnCell();
+    dead = true;
+    TargetBar* bar = TargetBar::getInstance();
+    Level* level = bar->mLevel;
+    for (int i = 0; level && i < bar->mTargetCount; ++i) {
+        const TargetNode* node = bar->mTargetNodes[i];
+        if (!node || node->mCount <= 0 || !countsTowardTarget(type, node->mTargetId)) {
+            continue;
+        }
+        SoundManager::playEffectSound(SoundManager::SOUND_POP_GET_ITEM);
+        level->mCurTargets[i].count -= 1;
+        targetIndex = i;
+        bar->notifyTargetStateChanged(i);
+    }
+    leaveBoard();
+}
+
+void CandySprite::departMergedLater(List<CandySprite*>& group, float delay) {
+    for (CandySprite* member : group) {
+        if (!member || member->dead) {
+            continue;
+        }
+        member->setVisible(false);
+        member->runAction(Sequence::create(
+            {DelayTime::create(delay), CallFunc::create([member] { member->departMerged(); })}));
+    }
+}
+
+bool CandySprite::isSweepTarget(const CandySprite* piece, const Cell* cell) {
+    return piece && cell && !cell->mIsBlank && !piece->claimed && !piece->dead &&
+           isHitBySweep(piece, cell);
 }
 
 void CandySprite::onDeath(bool keepCell, bool) {
@@ -256,8 +339,12 @@ bool CandySprite::isHitBySweep(const CandySprite* piece, const Cell* cell) {
 }
 
 void CandySprite::explodeLater(CandySprite* piece, float delay, ExplosionReason reason) {
+    explodeLaterOn(board, piece, delay, reason);
+}
+
+void CandySprite::explodeLaterOn(Board* owner, CandySprite* piece, float delay,
+                                 ExplosionReason reason) {
     piece->moveState = MOVE_WAITING;
-    Board* owner = board;
     piece->runAction(
         Sequence::create({DelayTime::create(delay), CallFunc::create([owner, piece, reason] {
                               piece->moveState = MOVE_REST;

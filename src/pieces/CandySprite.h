@@ -28,6 +28,7 @@
 #pragma once
 
 #include "board/CandyPath.h"
+#include "board/List.h"
 #include "engine/core/RefCounted.h"
 #include "engine/scene/Sprite.h"
 #include "level/CandyAndTargetID.h"
@@ -158,6 +159,36 @@ public:
     // The animated layout this piece shows on its transparent frame, or null.
     Node* getPictureNode() const { return mPictureNode.get(); }
 
+    // --- For the special pieces' sweeps and departures --------------------------------
+    // Whether a line or bomb sweep hits `piece` on `cell`: what special items break, and
+    // drop items only through their cover.
+    static bool isHitBySweep(const CandySprite* piece, const Cell* cell);
+    // Holds `piece` (moveState 5) and explodes it for `reason` after `delay`.
+    void explodeLater(CandySprite* piece, float delay, ExplosionReason reason);
+    // The same on `owner`'s board, for callers that may be gone by then.
+    static void explodeLaterOn(Board* owner, CandySprite* piece, float delay,
+                               ExplosionReason reason);
+    // A special piece that went off on its own leaves the board: it flies to every target
+    // that takes it, or goes.
+    void departAlone();
+    // A merged member of a combination leaves at once: every target that takes it counts
+    // it without a flight, or it goes.
+    void departMerged();
+    // Whether a special piece's sweep may hit `piece` on `cell` now: an existing cell, a
+    // piece not yet taken, and one that special items break (a drop item only through
+    // its cover).
+    static bool isSweepTarget(const CandySprite* piece, const Cell* cell);
+    static constexpr bool isColourPiece(CandyAndTargetID id) {
+        return id >= COLOR_PIECE_RED && id <= COLOR_PIECE_ORANGE;
+    }
+    // The gold box takes a hit from every sweep of a turn, so sweeps never claim it.
+    static void claimForSweep(CandySprite* piece) { piece->claimed = piece->type != GOLD_BOX; }
+    // A member of a colour combination, or a bomb lifted by the line booster, leaves: it
+    // flies to every target that takes it (with the pick-up sound when `sound`), or goes.
+    void departLifted(bool sound);
+    // Hides every member of `group` and runs departMerged on each `delay` seconds later.
+    static void departMergedLater(List<CandySprite*>& group, float delay);
+
     // --- The record -----------------------------------------------------------------------
     Cell* cell = nullptr; // the cell it stands on (a two-by-two piece: its top-left cell)
     CandyAndTargetID type = PIECE_NONE;
@@ -192,14 +223,12 @@ protected:
     void clearOwnCell();
     // Takes the piece off the board for good: out of its parent, reference back later.
     void leaveBoard();
-    // Whether a line or bomb sweep hits `piece` on `cell`: what special items break, and
-    // drop items only through their cover.
-    static bool isHitBySweep(const CandySprite* piece, const Cell* cell);
-    // Holds `piece` (moveState 5) and explodes it for `reason` after `delay`.
-    void explodeLater(CandySprite* piece, float delay, ExplosionReason reason);
     // A dead piece that some target of the bar still needs flies there (the level's
-    // count drops now, the bar's on arrival); false when no target takes it.
-    bool flyToTarget();
+    // count drops now, the bar's on arrival); false when no target takes it. With
+    // `everyTarget` a special piece counts once for every target that takes it, and the
+    // one flight tells each of them on arrival; `lifted` flies the special pieces' lifted
+    // flight (shrunk, 1 s, eased out) instead of the collected piece's.
+    bool flyToTarget(bool everyTarget = false, bool sound = true, bool lifted = false);
 
 private:
     friend class CandyFactory;

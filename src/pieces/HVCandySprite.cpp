@@ -1,3 +1,188 @@
 #include "pieces/HVCandySprite.h"
 
+#include "board/Board.h"
+#include "board/Cell.h"
+#include "engine/action/CallFunc.h"
+#include "engine/action/DelayTime.h"
+#include "engine/action/Sequence.h"
+#include "pieces/RubicCandySprite.h"
+#include "play/EffectNode.h"
+#include "play/SoundManager.h"
+#include "play/SpawnManager.h"
+#include "play/TargetBar.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr float EFFECT_SECONDS = 1.0f;
+
+// Where a sweep finds `piece`: two-by-two pieces stand still, so their cell; anything else
+// where it is drawn, so that a falling piece is hit where the player sees it. False when
+// that lies off the grid.
+bool sweepPosition(const Board& board, const CandySprite& piece, IntVec2& out) {
+    const CandyAndTargetID kind = piece.type;
+    if (CandySprite::isTwoByTwo(kind) && kind != CUP) {
+        out = IntVec2(piece.cell->mRow, piece.cell->mCol);
+        return true;
+    }
+    return board.getInBoardPos(piece.getPosition(), &out);
+}
+
+} // namespace
+
 HVCandySprite::~HVCandySprite() = default;
+
+bool HVCandySprite::explode(ExplosionReason, CandyAndTargetID) {
+    if (exploding) {
+        return true;
+    }
+    exploding = true;
+    claimed = true;
+    moveState = MOVE_WAITING;
+    if (!board || !cell) {
+        return true;
+    }
+    const bool horizontal = type == LINE_H;
+    board->showEffect(SpawnManager::getInstance()->spawnCandyExplosionEffect(
+                          horizontal ? EXPLODE_ANIM_LINE_H : EXPLODE_ANIM_LINE_V, type),
+                      getPosition(), EFFECT_SECONDS, 1.0f, true);
+    SoundManager::playEffectSound(SoundManager::SOUND_BREAK_LINE);
+    const int row = cell->mRow;
+    const int col = cell->mCol;
+    bool colored = false;
+    for (int r = 0; r < board->mRows; ++r) {
+        for (int c = 0; c < board->mCols; ++c) {
+            CandySprite* piece = board->getCandy(r, c);
+            if ((r == row && c == col) || !isSweepTarget(piece, board->getCell(r, c)) ||
+                isColourPiece(piece->type)) {
+                continue;
+            }
+            IntVec2 at;
+            if (!sweepPosition(*board, *piece, at) ||
+                (horizontal ? at.row != row : at.col != col)) {
+                continue;
+            }
+            claimForSweep(piece);
+            const int distance = horizontal ? std::abs(at.col - col) : std::abs(at.row - row);
+            explodeLater(piece, LINE_DELAY + LINE_STEP * static_cast<float>(distance),
+                         REASON_SPECIAL);
+            colored = colored || isColoredCandy(piece->type);
+        }
+    }
+    if (colored) {
+        SoundManager::playEffectSound(SoundManager::SOUND_BREAK_BLOCK);
+    }
+    clearOwnCell();
+    runAction(Sequence::create(
+        {DelayTime::create(LINE_DELAY), CallFunc::create([this] { departAlone(); })}));
+    board->raiseCooldown(LINE_COOLDOWN);
+    return true;
+}
+
+void HVCandySprite::explodeByBoosterHV() {
+    List<CandySprite*> group;
+    group.add(this);
+    specialExplodeWithHVCandy(*this, group);
+}
+
+void HVCandySprite::explodeByBoosterBomb() {
+    List<CandySprite*> group;
+    group.add(this);
+    specialExplodeWithBombCandy(*this, group);
+}
+
+void HVCandySprite::explodeByBoosterRubic() {
+    List<CandySprite*> group;
+    group.add(this);
+    specialExplodeWithRubicCandy(*this, group);
+}
+
+void HVCandySprite::specialExplodeWithHVCandy(CandySprite& handler, List<CandySprite*>& group) {
+    Board* board = handler.board;
+    if (!board || !handler.cell) {
+        return;
+    }
+    TargetBar* bar = TargetBar::getInstance();
+    bar->mScore += CROSS_POINTS;
+    bar->updateScore();
+    handler.claimed = true;
+    for (CandySprite* member : group) {
+        if (member) {
+            member->moveState = MOVE_WAITING;
+        }
+    }
+    board->showEffect(SpawnManager::getInstance()->spawnCandyExplosionEffect(EXPLODE_ANIM_LINE_LINE,
+                                                                             handler.type),
+                      handler.getPosition(), EFFECT_SECONDS, 1.0f, true);
+    SoundManager::playEffectSound(SoundManager::SOUND_BREAK_LINE);
+    const int row = handler.cell->mRow;
+    const int col = handler.cell->mCol;
+    bool colored = false;
+    for (int r = 0; r < board->mRows; ++r) {
+        for (int c = 0; c < board->mCols; ++c) {
+            CandySprite* piece = board->getCandy(r, c);
+            if ((r != row && c != col) || (r == row && c == col) ||
+                !isSweepTarget(piece, board->getCell(r, c))) {
+                continue;
+            }
+            claimForSweep(piece);
+            const int distance = std::max(std::abs(r - row), std::abs(c - col));
+            handler.explodeLater(piece, CROSS_DELAY + CROSS_STEP * static_cast<float>(distance),
+                                 REASON_SPECIAL);
+            colored = colored || isColoredCandy(piece->type);
+        }
+    }
+    if (colored) {
+        SoundManager::playEffectSound(SoundManager::SOUND_BREAK_BLOCK);
+    }
+    departMergedLater(group, CROSS_DELAY);
+}
+
+void HVCandySprite::specialExplodeWithBombCandy(CandySprite& handler, List<CandySprite*>& group) {
+    Board* board = handler.board;
+    if (!board || !handler.cell) {
+        return;
+    }
+    TargetBar* bar = TargetBar::getInstance();
+    bar->mScore += WIDE_CROSS_POINTS;
+    bar->updateScore();
+    for (CandySprite* member : group) {
+        if (member) {
+            member->moveState = MOVE_WAITING;
+            member->claimed = true;
+        }
+    }
+    SpawnManager* spawner = SpawnManager::getInstance();
+    board->showEffect(spawner->spawnCandyExplosionEffect(EXPLODE_ANIM_BOMB_LINE_H, handler.type),
+                      handler.getPosition(), EFFECT_SECONDS, 1.0f, true);
+    board->showEffectDelay(
+        spawner->spawnCandyExplosionEffect(EXPLODE_ANIM_BOMB_LINE_V, handler.type),
+        handler.getPosition(), WIDE_SECOND_EFFECT, EFFECT_SECONDS, 1.0f, true);
+    const int row = handler.cell->mRow;
+    const int col = handler.cell->mCol;
+    for (int r = 0; r < board->mRows; ++r) {
+        for (int c = 0; c < board->mCols; ++c) {
+            CandySprite* piece = board->getCandy(r, c);
+            const bool inRowBand = std::abs(r - row) <= 1;
+            if ((!inRowBand && std::abs(c - col) > 1) || (r == row && c == col) ||
+                !isSweepTarget(piece, board->getCell(r, c))) {
+                continue;
+            }
+            claimForSweep(piece);
+            const int distance = std::max(std::abs(r - row), std::abs(c - col));
+            const float base = inRowBand ? WIDE_ROW_DELAY : WIDE_COLUMN_DELAY;
+            handler.explodeLater(piece, base + WIDE_STEP * static_cast<float>(distance),
+                                 REASON_LINE_BOMB_COMBO);
+        }
+    }
+    board->raiseCooldown(WIDE_COOLDOWN);
+    departMergedLater(group, WIDE_ROW_DELAY);
+}
+
+void HVCandySprite::specialExplodeWithRubicCandy(CandySprite& handler, List<CandySprite*>& group) {
+    RubicCandySprite::lightningCombo(handler, group,
+                                     {RubicCandySprite::comboColour(handler, group), LINE_H,
+                                      RubicCandySprite::LINE_POINTS, false, true, false, 1});
+}

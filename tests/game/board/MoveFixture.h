@@ -26,10 +26,11 @@ protected:
         BoardFixture::TearDown();
     }
 
-    // Level `index` of moves.json, ready for the player, with its target bar.
-    Board* play(int index) {
+    // Level `index` of `file` (in tests/data/board), ready for the player, with its
+    // target bar.
+    Board* play(int index, const std::string& file = "moves.json") {
         GameState::clearLevelFlags();
-        Board* board = buildBoard("moves.json", index);
+        Board* board = buildBoard(file, index);
         mBar = TargetBar::create();
         mBar->initWithLevel(mLevel);
         mScene->addChild(mBar);
