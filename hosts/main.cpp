@@ -1,13 +1,19 @@
 // tavrona: the game's program. It opens the desktop window (or, with --headless, runs the
 // headless host: silent renderer, fixed 1/60 s steps as fast as the CPU allows) and shows
 // the first scene. With --headless --script, it runs a script of commands instead
-// (hosts/script/ScriptRunner.h) and exits with the script's status.
+// (hosts/script/ScriptRunner.h) and exits with the script's status. `tavrona bot` plays
+// levels of the catalogue many times headless and prints how they went
+// (hosts/script/LevelBot.h).
 //
 //   tavrona [--headless] [--frames N] [--screenshot FILE.png] [--assets DIR]
 //           [--store FILE] [--levels FILE] [--level N] [--script FILE|-]
+//   tavrona bot [--levels FILE] [--from A] [--to B] [--runs K] [--policy greedy|random]
+//               [--seed S] [--json] [--assets DIR] [--store FILE]
 //
 // Paths: the asset tree defaults to the one the build makes next to the program
-// (build/<preset>/assets); the progress store defaults to the user's data directory.
+// (build/<preset>/assets); the progress store defaults to the user's data directory, except
+// for the bot, whose wins are no player's progress: unless --store names a file, its store
+// is a temporary file removed at exit.
 #include "bridge/GGBridge.h"
 #include "bridge/LocalBridge.h"
 #include "engine/audio/Audio.h"
@@ -25,17 +31,22 @@
 #include "play/LevelViewScene.h"
 #include "play/SoundManager.h"
 #include "script/CrashGuard.h"
+#include "script/LevelBot.h"
 #include "script/ScriptRunner.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,7 +65,38 @@ struct Options {
     int level = 0;          // 0: no level to show
     std::string scriptPath; // "-": standard input
     std::string eventLogPath;
+    // tavrona bot
+    bool bot = false;
+    bool botJson = false;
+    bool botToGiven = false; // without --to the bot plays to the end of the catalogue
+    BotOptions botOptions;
 };
+
+// A folder of the system's temporary folder, removed with everything in it when this goes.
+struct TemporaryFolder {
+    std::string mPath;
+
+    bool create(const std::string& prefix) {
+        std::error_code error;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(error) / (prefix + "-XXXXXX")).string();
+        if (error || !::mkdtemp(pattern.data())) {
+            LOG_WARNING(kTag, "cannot make a temporary folder: the store stays in memory");
+            return false;
+        }
+        mPath = pattern;
+        return true;
+    }
+    ~TemporaryFolder() {
+        if (!mPath.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(mPath, ignored);
+        }
+    }
+};
+
+constexpr long kMaxBotRuns = 100000;
+constexpr long kMaxLevel = 100000;
 
 void printUsage(std::FILE* out) {
     std::fprintf(out,
@@ -73,6 +115,134 @@ void printUsage(std::FILE* out) {
                  "                    3 when the game goes wrong\n"
                  "  --event-log FILE  write every call the game makes into the Java side to FILE\n",
                  kHeadlessFrames);
+}
+
+void printBotUsage(std::FILE* out) {
+    std::fprintf(
+        out, "usage: tavrona bot [--levels FILE] [--from A] [--to B] [--runs K]\n"
+             "                   [--policy greedy|random] [--seed S] [--json]\n"
+             "                   [--assets DIR] [--store FILE]\n"
+             "  plays levels A..B (default: 1 to the last) K times each (default 20),\n"
+             "  run k with seed S + k (default S: 1), and prints a table of how they went\n"
+             "  (--json: one JSON object); exit 3 with the level and seed when the game\n"
+             "  goes wrong, 2 on a bad argument\n"
+             "  --policy          greedy: the group with most target pieces, then the\n"
+             "                    largest (default); random: any legal group\n"
+             "  --store FILE      keep the bot's progress in FILE (default: a temporary file)\n");
+}
+
+// Reads `value` as a whole number from `low` to `high`.
+bool readWholeNumber(const char* value, long low, long high, long& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtol(value, &end, 10);
+    return end != value && *end == '\0' && errno != ERANGE && value[0] != ' ' && value[0] != '+' &&
+           out >= low && out <= high;
+}
+
+// Parses `tavrona bot ...` (argv[1] is "bot"); returns the exit status to stop with, or -1.
+int parseBotArguments(int argc, char** argv, Options& options) {
+    options.bot = true;
+    options.botOptions.runs = 20;
+    BotOptions& bot = options.botOptions;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--json") {
+            options.botJson = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            printBotUsage(stdout);
+            return 0;
+        }
+        const bool takesValue = arg == "--levels" || arg == "--from" || arg == "--to" ||
+                                arg == "--runs" || arg == "--policy" || arg == "--seed" ||
+                                arg == "--assets" || arg == "--store";
+        if (!takesValue) {
+            std::fprintf(stderr, "tavrona bot: unknown argument '%s'\n", arg.c_str());
+            printBotUsage(stderr);
+            return 2;
+        }
+        if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+            std::fprintf(stderr, "tavrona bot: %s needs a value\n", arg.c_str());
+            printBotUsage(stderr);
+            return 2;
+        }
+        const char* value = argv[++i];
+        long number = 0;
+        if (arg == "--levels") {
+            options.levelsPath = value;
+        } else if (arg == "--assets") {
+            options.assetsDir = value;
+        } else if (arg == "--store") {
+            options.storePath = value;
+        } else if (arg == "--policy") {
+            if (!BotPolicy::parseKind(value, bot.policy)) {
+                std::fprintf(stderr, "tavrona bot: --policy is greedy or random, not '%s'\n",
+                             value);
+                return 2;
+            }
+        } else if (arg == "--seed") {
+            if (!readWholeNumber(value, 0, 4294967295L, number)) {
+                std::fprintf(stderr, "tavrona bot: --seed needs a number from 0 to 4294967295\n");
+                return 2;
+            }
+            bot.seed = static_cast<uint32_t>(number);
+        } else if (arg == "--runs") {
+            if (!readWholeNumber(value, 1, kMaxBotRuns, number)) {
+                std::fprintf(stderr, "tavrona bot: --runs needs a count from 1 to %ld\n",
+                             kMaxBotRuns);
+                return 2;
+            }
+            bot.runs = static_cast<int>(number);
+        } else {
+            if (!readWholeNumber(value, 1, kMaxLevel, number)) {
+                std::fprintf(stderr, "tavrona bot: %s needs a level number from 1\n", arg.c_str());
+                return 2;
+            }
+            (arg == "--from" ? bot.from : bot.to) = static_cast<int>(number);
+            options.botToGiven = options.botToGiven || arg == "--to";
+        }
+    }
+    if (options.botToGiven && bot.to < bot.from) {
+        std::fprintf(stderr, "tavrona bot: --to %d comes before --from %d\n", bot.to, bot.from);
+        return 2;
+    }
+    return -1;
+}
+
+// Plays the levels and prints the table; a crash on the way ends the process with status
+// 3, the level and the seed.
+int runBot(Options& options) {
+    BotOptions& bot = options.botOptions;
+    const int count = LevelManager::getInstance()->getLevelCount();
+    if (!options.botToGiven) {
+        bot.to = count;
+    }
+    if (count == 0 || bot.from > count || bot.to > count || bot.to < bot.from) {
+        std::fprintf(stderr, "tavrona bot: levels %d to %d asked for, the catalogue has %d\n",
+                     bot.from, bot.to, count);
+        return 2;
+    }
+    CrashGuard::install();
+    std::vector<BotLevelStats> stats;
+    int status = ScriptRunner::STATUS_OK;
+    {
+        LevelBot levelBot(std::cerr);
+        status = levelBot.run(bot, stats);
+        levelBot.finish();
+    }
+    Stage::getInstance().reset();
+    if (status != ScriptRunner::STATUS_OK) {
+        return status;
+    }
+    if (options.botJson) {
+        LevelBot::writeJson(std::cout, bot, stats);
+    } else {
+        LevelBot::writeTable(std::cout, bot, stats);
+    }
+    std::cout.flush();
+    return status;
 }
 
 bool isDirectory(const std::string& path) {
@@ -279,14 +449,23 @@ int runDesktop(const Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
-    const int status = parseArguments(argc, argv, options);
+    const bool bot = argc > 1 && std::strcmp(argv[1], "bot") == 0;
+    const int status =
+        bot ? parseBotArguments(argc, argv, options) : parseArguments(argc, argv, options);
     if (status >= 0) {
         return status;
     }
     if (options.assetsDir.empty()) {
         options.assetsDir = defaultAssetsDir();
     }
-    if (options.storePath.empty()) {
+    // The bot's progress is no player's: without --store it goes to a folder of its own,
+    // removed at exit, so the game's saves after a level have a file to write.
+    TemporaryFolder botStoreFolder;
+    if (options.storePath.empty() && options.bot) {
+        if (botStoreFolder.create("tavrona-bot")) {
+            options.storePath = botStoreFolder.mPath + "/store";
+        }
+    } else if (options.storePath.empty()) {
         options.storePath = KeyValueStore::defaultPath();
     }
     if (!isDirectory(options.assetsDir)) {
@@ -322,16 +501,18 @@ int main(int argc, char** argv) {
     if (!options.levelsPath.empty() && !levels->loadFile(options.levelsPath)) {
         std::fprintf(stderr, "tavrona: cannot play the levels of %s (see the warning above)\n",
                      options.levelsPath.c_str());
-        return 1;
+        // For the bot the level file is one of its arguments.
+        return options.bot ? 2 : 1;
     }
     GameData::getInstance()->setLevelCount(levels->getLevelCount());
 
     Stage& stage = Stage::getInstance();
     stage.setDesignResolutionSize(720.0f, 1280.0f);
     stage.setAnimationInterval(1.0f / 60.0f);
-    const int result = !options.scriptPath.empty() ? runScript(options)
-                       : options.headless          ? runHeadless(options)
-                                                   : runDesktop(options);
+    const int result = options.bot                   ? runBot(options)
+                       : !options.scriptPath.empty() ? runScript(options)
+                       : options.headless            ? runHeadless(options)
+                                                     : runDesktop(options);
     GameData::getInstance()->flush();
     GameData::setStore(nullptr);
     SoundManager::setStore(nullptr);

@@ -1,0 +1,212 @@
+// The level bot: its policies on a settled board, whole runs over the shipped catalogue and
+// the fixture levels, and the `tavrona bot` command line.
+#include "ScriptFixture.h"
+#include "board/Board.h"
+#include "level/Level.h"
+#include "script/BotPolicy.h"
+#include "script/LevelBot.h"
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class BotTest : public ScriptFixture {
+protected:
+    static std::string catalogue() { return assetsDir() + "/level/levels.json"; }
+
+    // Plays `options` on a fresh stage; what the bot wrote to its error stream goes to `err`.
+    int play(const BotOptions& options, std::vector<BotLevelStats>& stats, std::string& err) {
+        freshStage();
+        std::ostringstream errors;
+        int status = 0;
+        {
+            LevelBot bot(errors);
+            status = bot.run(options, stats);
+            bot.finish();
+        }
+        err = errors.str();
+        return status;
+    }
+
+    // Everything in a table but the wall-clock figures.
+    static std::string withoutTiming(const std::vector<BotLevelStats>& stats) {
+        std::ostringstream text;
+        for (const BotLevelStats& s : stats) {
+            text << s.level << ' ' << s.runs << ' ' << s.wins << ' ' << s.outOfMoves << ' '
+                 << s.lost << ' ' << s.noMove << ' ' << s.movesLeftWhenWon << ' ' << s.score << ' '
+                 << s.stars << ' ' << s.moves << ' ' << s.frames << '\n';
+        }
+        return text.str();
+    }
+
+    Result runBot(const std::string& arguments) {
+        const std::string command = "'" + programPath() + "' bot --assets '" + assetsDir() +
+                                    "' --store '" + mTemp.file("bot-store") + "' " + arguments +
+                                    " > '" + mTemp.file("out") + "' 2> '" + mTemp.file("err") + "'";
+        const int raw = std::system(command.c_str());
+        Result result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = readFile(mTemp.file("out"));
+        result.err = readFile(mTemp.file("err"));
+        return result;
+    }
+};
+
+TEST_F(BotTest, MovesAreTheGroupsTheBoardWouldTake) {
+    // The fixture's level 1: a fixed 4 x 4 board.
+    ASSERT_EQ(run("seed 7\nlevel 1\n").status, 0);
+    Board* board = Board::getInstance();
+    const Level* level = LevelManager::getInstance()->getCurrentLevel();
+    ASSERT_TRUE(board && level);
+    const std::vector<BotMove> moves = BotPolicy::findMoves(*board, *level);
+    ASSERT_FALSE(moves.empty());
+    std::set<std::pair<int, int>> tapped;
+    for (const BotMove& move : moves) {
+        EXPECT_TRUE(tapped.insert({move.row, move.col}).second) << move.row << " " << move.col;
+        EXPECT_GE(move.size, 1);
+        EXPECT_LE(move.targetPieces, move.size);
+        // Every move must be taken: the move counter goes down by one.
+        freshStage();
+        ASSERT_EQ(run("seed 7\nlevel 1\n").status, 0);
+        const int before = LevelManager::getInstance()->getCurrentLevel()->mCurMoveCount;
+        const Result tap =
+            run("tap " + std::to_string(move.row) + " " + std::to_string(move.col) + "\n");
+        ASSERT_EQ(tap.status, 0) << tap.err;
+        EXPECT_EQ(LevelManager::getInstance()->getCurrentLevel()->mCurMoveCount, before - 1)
+            << "move at " << move.row << " " << move.col;
+    }
+}
+
+TEST_F(BotTest, GreedyPrefersTargetPiecesThenSize) {
+    const std::vector<BotMove> moves = {
+        {0, 0, 6, 0}, {1, 0, 3, 2}, {2, 0, 4, 2}, {3, 0, 8, 1}, {4, 0, 4, 2}};
+    BotPolicy greedy(BotPolicy::POLICY_GREEDY, 1);
+    const BotMove& chosen = greedy.choose(moves);
+    EXPECT_EQ(chosen.row, 2);
+
+    // Random reaches every move and repeats itself for the same seed.
+    BotPolicy random(BotPolicy::POLICY_RANDOM, 3);
+    BotPolicy again(BotPolicy::POLICY_RANDOM, 3);
+    std::set<int> rows;
+    for (int i = 0; i < 200; ++i) {
+        const int row = random.choose(moves).row;
+        EXPECT_EQ(again.choose(moves).row, row);
+        rows.insert(row);
+    }
+    EXPECT_EQ(rows.size(), moves.size());
+}
+
+TEST_F(BotTest, GreedyWinsTheFirstLevelsOfTheCatalogue) {
+    ASSERT_TRUE(LevelManager::getInstance()->loadFile(catalogue()));
+    BotOptions options;
+    options.from = 1;
+    options.to = 2;
+    options.runs = 2;
+    std::vector<BotLevelStats> stats;
+    std::string err;
+    ASSERT_EQ(play(options, stats, err), ScriptRunner::STATUS_OK) << err;
+    ASSERT_EQ(stats.size(), 2u);
+    for (const BotLevelStats& s : stats) {
+        SCOPED_TRACE(s.level);
+        EXPECT_EQ(s.runs, 2);
+        EXPECT_GE(s.wins, 1);
+        EXPECT_EQ(s.wins + s.outOfMoves + s.lost, s.runs);
+        EXPECT_GE(s.moves, s.runs);
+        EXPECT_GE(s.movesLeftWhenWon, 0);
+    }
+}
+
+TEST_F(BotTest, SameSeedGivesTheSameTable) {
+    for (const BotPolicy::Kind kind : {BotPolicy::POLICY_GREEDY, BotPolicy::POLICY_RANDOM}) {
+        SCOPED_TRACE(BotPolicy::getKindName(kind));
+        BotOptions options;
+        options.from = 1;
+        options.to = 3;
+        options.runs = 2;
+        options.policy = kind;
+        options.seed = 11;
+        std::vector<BotLevelStats> first;
+        std::vector<BotLevelStats> second;
+        std::string err;
+        ASSERT_EQ(play(options, first, err), ScriptRunner::STATUS_OK) << err;
+        ASSERT_EQ(play(options, second, err), ScriptRunner::STATUS_OK) << err;
+        EXPECT_EQ(withoutTiming(first), withoutTiming(second));
+    }
+}
+
+TEST_F(BotTest, OutOfMovesRunsAreCounted) {
+    // The fixture's level 4 has one move, too few for its target (out-of-moves.txt).
+    BotOptions options;
+    options.from = 4;
+    options.to = 4;
+    options.runs = 2;
+    std::vector<BotLevelStats> stats;
+    std::string err;
+    ASSERT_EQ(play(options, stats, err), ScriptRunner::STATUS_OK) << err;
+    ASSERT_EQ(stats.size(), 1u);
+    EXPECT_EQ(stats[0].wins, 0);
+    EXPECT_EQ(stats[0].outOfMoves, 2);
+    EXPECT_EQ(stats[0].movesLeftWhenWon, 0);
+}
+
+TEST_F(BotTest, ABoardThatCanNeverMoveIsLostByNoMove) {
+    // bot-levels.json level 1: a single cell, so no group can ever form, shuffle or not.
+    ASSERT_TRUE(LevelManager::getInstance()->loadFile(dataPath("bot-levels.json")));
+    BotOptions options;
+    options.runs = 2;
+    std::vector<BotLevelStats> stats;
+    std::string err;
+    ASSERT_EQ(play(options, stats, err), ScriptRunner::STATUS_OK) << err;
+    ASSERT_EQ(stats.size(), 1u);
+    EXPECT_EQ(stats[0].lost, 2);
+    EXPECT_EQ(stats[0].noMove, 2);
+    EXPECT_EQ(stats[0].moves, 0);
+}
+
+TEST_F(BotTest, ProgramPrintsTheTableAndJson) {
+    const Result table = runBot("--levels '" + catalogue() + "' --from 1 --to 1 --runs 1");
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_NE(table.out.find("policy greedy, seeds from 1, 1 runs a level"), std::string::npos)
+        << table.out;
+    EXPECT_NE(table.out.find("\n    1     1     1  100%"), std::string::npos) << table.out;
+
+    const Result json =
+        runBot("--levels '" + catalogue() + "' --to 1 --runs 1 --policy random --seed 4 --json");
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(
+        json.out.rfind("{\"policy\":\"random\",\"seed\":4,\"runs\":1,\"levels\":[{\"level\":1,", 0),
+        0u)
+        << json.out;
+    EXPECT_EQ(json.out.find('\n'), json.out.size() - 1) << json.out;
+}
+
+TEST_F(BotTest, BadArgumentsExitWith2) {
+    const struct {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"--runs 0", "--runs needs a count from 1"},
+        {"--runs 3x", "--runs needs a count from 1"},
+        {"--policy clever", "--policy is greedy or random, not 'clever'"},
+        {"--seed -1", "--seed needs a number from 0"},
+        {"--from 3 --to 2", "--to 2 comes before --from 3"},
+        {"--from 0", "--from needs a level number from 1"},
+        {"--to 9999", "levels 1 to 9999 asked for, the catalogue has"},
+        {"--runs", "--runs needs a value"},
+        {"--fast", "unknown argument '--fast'"},
+        {"--levels /nonexistent/levels.json", "cannot play the levels of /nonexistent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Result result = runBot(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+}
+
+} // namespace
