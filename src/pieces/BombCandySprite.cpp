@@ -24,13 +24,7 @@ constexpr float EFFECT_SECONDS = 1.0f;
 BombCandySprite::~BombCandySprite() = default;
 
 bool BombCandySprite::explode(ExplosionReason, CandyAndTargetID) {
-    if (exploding) {
-        return true;
-    }
-    exploding = true;
-    claimed = true;
-    moveState = MOVE_WAITING;
-    if (!board || !cell) {
+    if (!startSpecialExplosion()) {
         return true;
     }
     board->showEffect(

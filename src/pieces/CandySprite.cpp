@@ -523,6 +523,16 @@ void CandySprite::endMove() {
     moveSteps = 0;
 }
 
+bool CandySprite::startSpecialExplosion() {
+    if (exploding) {
+        return false;
+    }
+    exploding = true;
+    claimed = true;
+    moveState = MOVE_WAITING;
+    return board && cell;
+}
+
 void CandySprite::releaseFactoryReferenceLater() {
     if (!mHoldsFactoryReference) {
         return;

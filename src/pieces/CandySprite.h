@@ -212,6 +212,11 @@ public:
 protected:
     ~CandySprite() override;
 
+    // The start every special piece's own explosion shares: marks the piece exploding,
+    // taken and waiting for its delayed blast. False when there is nothing more to do: it
+    // was already exploding, or it is off the board.
+    bool startSpecialExplosion();
+
     // Loads layout `file` as this piece's animated picture, centred on its own frame, and
     // adds it as a child; the previous animated picture, if any, goes. Never null.
     Node* addPictureLayout(const std::string& file);

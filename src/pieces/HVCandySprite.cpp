@@ -35,13 +35,7 @@ bool sweepPosition(const Board& board, const CandySprite& piece, IntVec2& out) {
 HVCandySprite::~HVCandySprite() = default;
 
 bool HVCandySprite::explode(ExplosionReason, CandyAndTargetID) {
-    if (exploding) {
-        return true;
-    }
-    exploding = true;
-    claimed = true;
-    moveState = MOVE_WAITING;
-    if (!board || !cell) {
+    if (!startSpecialExplosion()) {
         return true;
     }
     const bool horizontal = type == LINE_H;

@@ -151,13 +151,7 @@ float RubicCandySprite::strike(Board* board, const Vec2& from, int colour,
 }
 
 bool RubicCandySprite::explode(ExplosionReason, CandyAndTargetID) {
-    if (exploding) {
-        return true;
-    }
-    exploding = true;
-    claimed = true;
-    moveState = MOVE_WAITING;
-    if (!board || !cell) {
+    if (!startSpecialExplosion()) {
         return true;
     }
     const int colour = getCandyColor(type);
