@@ -146,9 +146,7 @@ void BombCandySprite::specialExplodeWithRubicCandy(CandySprite& handler,
 }
 
 void BombCandySprite::explodeByBoosterRubic() {
-    List<CandySprite*> group;
-    group.add(this);
-    specialExplodeWithRubicCandy(*this, group);
+    runCombinationAlone(specialExplodeWithRubicCandy);
 }
 
 void BombCandySprite::explodeByBoosterHV() {

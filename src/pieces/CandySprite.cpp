@@ -523,6 +523,12 @@ void CandySprite::endMove() {
     moveSteps = 0;
 }
 
+void CandySprite::runCombinationAlone(CombinationHandler combination) {
+    List<CandySprite*> group;
+    group.add(this);
+    combination(*this, group);
+}
+
 bool CandySprite::startSpecialExplosion() {
     if (exploding) {
         return false;

@@ -212,6 +212,12 @@ public:
 protected:
     ~CandySprite() override;
 
+    // A combination handler of a special piece: `handler` runs it on `group`.
+    using CombinationHandler = void (*)(CandySprite& handler, List<CandySprite*>& group);
+    // Runs `combination` with this piece as the group's only member: a booster applied to
+    // a special piece fires that piece's side of the combination alone.
+    void runCombinationAlone(CombinationHandler combination);
+
     // The start every special piece's own explosion shares: marks the piece exploding,
     // taken and waiting for its delayed blast. False when there is nothing more to do: it
     // was already exploding, or it is off the board.

@@ -76,21 +76,15 @@ bool HVCandySprite::explode(ExplosionReason, CandyAndTargetID) {
 }
 
 void HVCandySprite::explodeByBoosterHV() {
-    List<CandySprite*> group;
-    group.add(this);
-    specialExplodeWithHVCandy(*this, group);
+    runCombinationAlone(specialExplodeWithHVCandy);
 }
 
 void HVCandySprite::explodeByBoosterBomb() {
-    List<CandySprite*> group;
-    group.add(this);
-    specialExplodeWithBombCandy(*this, group);
+    runCombinationAlone(specialExplodeWithBombCandy);
 }
 
 void HVCandySprite::explodeByBoosterRubic() {
-    List<CandySprite*> group;
-    group.add(this);
-    specialExplodeWithRubicCandy(*this, group);
+    runCombinationAlone(specialExplodeWithRubicCandy);
 }
 
 void HVCandySprite::specialExplodeWithHVCandy(CandySprite& handler, List<CandySprite*>& group) {

@@ -318,19 +318,13 @@ void RubicCandySprite::specialExplodeWithRubicCandy(CandySprite& handler,
 }
 
 void RubicCandySprite::explodeByBoosterHV() {
-    List<CandySprite*> group;
-    group.add(this);
-    specialExplodeWithHVCandy(*this, group);
+    runCombinationAlone(specialExplodeWithHVCandy);
 }
 
 void RubicCandySprite::explodeByBoosterBomb() {
-    List<CandySprite*> group;
-    group.add(this);
-    specialExplodeWithBombCandy(*this, group);
+    runCombinationAlone(specialExplodeWithBombCandy);
 }
 
 void RubicCandySprite::explodeByBoosterRubic() {
-    List<CandySprite*> group;
-    group.add(this);
-    specialExplodeWithRubicCandy(*this, group);
+    runCombinationAlone(specialExplodeWithRubicCandy);
 }
