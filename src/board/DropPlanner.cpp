@@ -108,6 +108,19 @@ void DropPlanner::runPasses(int (DropPlanner::*pass)()) {
     }
 }
 
+void DropPlanner::planArrival(int row, int col, CandySprite& piece) {
+    mBoard.mCells[row][col]->mNextCandy = &piece;
+    mBoard.mBoardMap[row][col] = MAP_PIECE;
+    // A piece planned by an earlier pass keeps that route as the start of its fall; its
+    // old path object is reused as the next scratch.
+    if (piece.path) {
+        mScratch->addPath(*piece.path);
+    }
+    std::unique_ptr<CandyPath> previous = std::move(piece.path);
+    piece.path = std::move(mScratch);
+    mScratch = previous ? std::move(previous) : std::make_unique<CandyPath>();
+}
+
 int DropPlanner::simulateVerticalDrop() {
     int planned = 0;
     for (int row = mBoard.mRows - 1; row >= 0; --row) {
@@ -120,14 +133,7 @@ int DropPlanner::simulateVerticalDrop() {
             if (!piece || piece->type == CUP) {
                 continue;
             }
-            mBoard.mCells[row][col]->mNextCandy = piece;
-            mBoard.mBoardMap[row][col] = MAP_PIECE;
-            if (piece->path) {
-                mScratch->addPath(*piece->path);
-            }
-            std::unique_ptr<CandyPath> previous = std::move(piece->path);
-            piece->path = std::move(mScratch);
-            mScratch = previous ? std::move(previous) : std::make_unique<CandyPath>();
+            planArrival(row, col, *piece);
             ++planned;
         }
     }
@@ -147,14 +153,7 @@ int DropPlanner::simulateDiagonalDrop() {
             if (!piece || piece->type == CUP) {
                 continue;
             }
-            mBoard.mCells[row][col]->mNextCandy = piece;
-            mBoard.mBoardMap[row][col] = MAP_PIECE;
-            if (piece->path) {
-                mScratch->addPath(*piece->path);
-            }
-            std::unique_ptr<CandyPath> previous = std::move(piece->path);
-            piece->path = std::move(mScratch);
-            mScratch = previous ? std::move(previous) : std::make_unique<CandyPath>();
+            planArrival(row, col, *piece);
             ++planned;
         }
     }

@@ -60,6 +60,9 @@ private:
                              bool needBothSides, CandyPath& path, int depth);
     // Claims the movable piece on (row, col) for the cell asking.
     CandySprite* claim(int row, int col);
+    // Makes `piece` the next piece of empty (row, col), its route ending with the scratch
+    // path just queried.
+    void planArrival(int row, int col, CandySprite& piece);
     // Runs `pass` until it plans nothing more.
     void runPasses(int (DropPlanner::*pass)());
     // Whether (row, col) is blocked on the map; off the board counts as blocked.
