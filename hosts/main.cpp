@@ -1,12 +1,15 @@
 // tavrona: the game's program. It opens the desktop window (or, with --headless, runs the
 // headless host: silent renderer, fixed 1/60 s steps as fast as the CPU allows) and shows
 // the first scene. With --headless --script, it runs a script of commands instead
-// (hosts/script/ScriptRunner.h) and exits with the script's status. `tavrona bot` plays
-// levels of the catalogue many times headless and prints how they went
+// (hosts/script/ScriptRunner.h) and exits with the script's status. With --record, the
+// window writes what the player does as such a script (hosts/script/ScriptRecorder.h),
+// stepping exactly 1/60 s a frame so that the script replays the same game. `tavrona bot`
+// plays levels of the catalogue many times headless and prints how they went
 // (hosts/script/LevelBot.h).
 //
 //   tavrona [--headless] [--frames N] [--screenshot FILE.png] [--assets DIR]
 //           [--store FILE] [--levels FILE] [--level N] [--script FILE|-]
+//           [--record FILE [--seed S]]
 //   tavrona bot [--levels FILE] [--from A] [--to B] [--runs K] [--policy greedy|random]
 //               [--seed S] [--json] [--assets DIR] [--store FILE]
 //
@@ -32,6 +35,7 @@
 #include "play/SoundManager.h"
 #include "script/CrashGuard.h"
 #include "script/LevelBot.h"
+#include "script/ScriptRecorder.h"
 #include "script/ScriptRunner.h"
 
 #include <sys/stat.h>
@@ -39,6 +43,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +70,9 @@ struct Options {
     int level = 0;          // 0: no level to show
     std::string scriptPath; // "-": standard input
     std::string eventLogPath;
+    std::string recordPath;
+    bool seedGiven = false; // without --seed a recording takes its seed from the clock
+    unsigned seed = 0;
     // tavrona bot
     bool bot = false;
     bool botJson = false;
@@ -99,22 +107,27 @@ constexpr long kMaxBotRuns = 100000;
 constexpr long kMaxLevel = 100000;
 
 void printUsage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: tavrona [--headless] [--frames N] [--screenshot FILE.png]\n"
-                 "               [--assets DIR] [--store FILE] [--levels FILE] [--level N]\n"
-                 "               [--script FILE|-] [--event-log FILE]\n"
-                 "  --headless        no window: silent renderer, fixed 1/60 s steps\n"
-                 "  --frames N        run N frames, then exit (headless default: %ld)\n"
-                 "  --screenshot FILE after the last frame, save the window as a PNG and exit\n"
-                 "  --assets DIR      the runtime asset tree (default: the build's assets)\n"
-                 "  --store FILE      the progress file (default: in the user's data folder)\n"
-                 "  --levels FILE     play this level file instead of the built-in one\n"
-                 "  --level N         show level N's board and target bar\n"
-                 "  --script FILE     with --headless: run the commands of FILE ('-': standard\n"
-                 "                    input), one JSON line per dump; exit 2 on a script error,\n"
-                 "                    3 when the game goes wrong\n"
-                 "  --event-log FILE  write every call the game makes into the Java side to FILE\n",
-                 kHeadlessFrames);
+    std::fprintf(
+        out,
+        "usage: tavrona [--headless] [--frames N] [--screenshot FILE.png]\n"
+        "               [--assets DIR] [--store FILE] [--levels FILE] [--level N]\n"
+        "               [--script FILE|-] [--event-log FILE]\n"
+        "               [--record FILE [--seed S]]\n"
+        "  --headless        no window: silent renderer, fixed 1/60 s steps\n"
+        "  --frames N        run N frames, then exit (headless default: %ld)\n"
+        "  --screenshot FILE after the last frame, save the window as a PNG and exit\n"
+        "  --assets DIR      the runtime asset tree (default: the build's assets)\n"
+        "  --store FILE      the progress file (default: in the user's data folder)\n"
+        "  --levels FILE     play this level file instead of the built-in one\n"
+        "  --level N         show level N's board and target bar\n"
+        "  --script FILE     with --headless: run the commands of FILE ('-': standard\n"
+        "                    input), one JSON line per dump; exit 2 on a script error,\n"
+        "                    3 when the game goes wrong\n"
+        "  --event-log FILE  write every call the game makes into the Java side to FILE\n"
+        "  --record FILE     with --level, in the window: write what the player does as a\n"
+        "                    script that replays it headless (1/60 s frames exactly)\n"
+        "  --seed S          with --record: srand(S) before the level (default: clock)\n",
+        kHeadlessFrames);
 }
 
 void printBotUsage(std::FILE* out) {
@@ -271,7 +284,8 @@ int parseArguments(int argc, char** argv, Options& options) {
         const std::string arg = argv[i];
         const bool takesValue = arg == "--frames" || arg == "--screenshot" || arg == "--assets" ||
                                 arg == "--store" || arg == "--levels" || arg == "--level" ||
-                                arg == "--script" || arg == "--event-log";
+                                arg == "--script" || arg == "--event-log" || arg == "--record" ||
+                                arg == "--seed";
         if (takesValue && i + 1 >= argc) {
             std::fprintf(stderr, "tavrona: %s needs a value\n", arg.c_str());
             printUsage(stderr);
@@ -308,6 +322,16 @@ int parseArguments(int argc, char** argv, Options& options) {
             options.scriptPath = argv[++i];
         } else if (arg == "--event-log") {
             options.eventLogPath = argv[++i];
+        } else if (arg == "--record") {
+            options.recordPath = argv[++i];
+        } else if (arg == "--seed") {
+            long seed = 0;
+            if (!readWholeNumber(argv[++i], 0, 4294967295L, seed)) {
+                std::fprintf(stderr, "tavrona: --seed needs a number from 0 to 4294967295\n");
+                return 2;
+            }
+            options.seed = static_cast<unsigned>(seed);
+            options.seedGiven = true;
         } else if (arg == "--help" || arg == "-h") {
             printUsage(stdout);
             return 0;
@@ -331,6 +355,18 @@ int parseArguments(int argc, char** argv, Options& options) {
     }
     if (!options.scriptPath.empty() && (options.frames >= 0 || options.level > 0)) {
         std::fprintf(stderr, "tavrona: --script says itself which level and how many frames\n");
+        return 2;
+    }
+    if (!options.recordPath.empty() && options.headless) {
+        std::fprintf(stderr, "tavrona: --record records the window's player; drop --headless\n");
+        return 2;
+    }
+    if (!options.recordPath.empty() && options.level == 0) {
+        std::fprintf(stderr, "tavrona: --record needs the level to play: add --level N\n");
+        return 2;
+    }
+    if (options.seedGiven && options.recordPath.empty()) {
+        std::fprintf(stderr, "tavrona: --seed goes with --record (a script has its own seed)\n");
         return 2;
     }
     return -1;
@@ -407,10 +443,41 @@ int runHeadless(const Options& options) {
     return 0;
 }
 
+// A seed from the clock, for a recording the player did not give one.
+unsigned seedFromClock() {
+    const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+    return static_cast<unsigned>(static_cast<uint64_t>(ticks) ^
+                                 (static_cast<uint64_t>(ticks) >> 32));
+}
+
 int runDesktop(const Options& options) {
+    const bool recording = !options.recordPath.empty();
+    // A recording is refused before anything opens: the level must exist and the file
+    // must take the script.
+    if (recording && options.level > LevelManager::getInstance()->getLevelCount()) {
+        return reportMissingLevel(options);
+    }
+    std::ofstream recordFile;
+    if (recording) {
+        recordFile.open(options.recordPath, std::ios::binary | std::ios::trunc);
+        if (!recordFile) {
+            std::fprintf(stderr, "tavrona: cannot write the recording %s: %s\n",
+                         options.recordPath.c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
+    const unsigned seed = options.seedGiven ? options.seed : seedFromClock();
+    ScriptRecorder recorder(recordFile);
+
     DesktopHostOptions hostOptions;
     hostOptions.frames = options.frames < 0 ? 0 : static_cast<uint64_t>(options.frames);
     hostOptions.screenshotPath = options.screenshotPath;
+    if (recording) {
+        // The design's shape (720 x 1280), the one a headless replay lays the level out in.
+        hostOptions.width = 540;
+        hostOptions.height = 960;
+        hostOptions.fixedStep = true;
+    }
     DesktopHost host;
     // Progress must be on disk before the app can be killed in the background.
     host.setBackgroundCallback([] {
@@ -422,13 +489,23 @@ int runDesktop(const Options& options) {
         std::fprintf(stderr, "tavrona: %s\n", error.c_str());
         return 1;
     }
+    const Size frame = Stage::getInstance().getFrameSize();
+    const Size& design = Stage::getInstance().getDesignSize();
+    if (recording &&
+        std::fabs(frame.width * design.height - frame.height * design.width) > frame.height) {
+        LOG_WARNING(kTag,
+                    "the window is %.0f x %.0f pixels, not the design's shape: a replay lays "
+                    "the level out otherwise and may not play the same",
+                    frame.width, frame.height);
+    }
     Audio::getInstance().setBackend(SdlMixerBackend::open());
     SoundManager::preloadSounds();
     host.setForegroundCallback([] {
         Audio::getInstance().resumeAll();
         SoundManager::resumeBgMusic();
     });
-    Scene* first = createFirstScene(options);
+    // The recorder seeds the game where the replay's `level` does.
+    Scene* first = recording ? recorder.begin(seed, options.level) : createFirstScene(options);
     if (!first) {
         Stage::getInstance().reset();
         Audio::getInstance().setBackend(nullptr);
@@ -437,8 +514,18 @@ int runDesktop(const Options& options) {
     if (options.level > 0) {
         SoundManager::playBgMusic(SoundManager::MUSIC_PLAY);
     }
+    if (recording) {
+        recorder.attach(host);
+        LOG_INFO(kTag, "recording level %d with seed %u to %s", options.level, seed,
+                 options.recordPath.c_str());
+    }
     Stage::getInstance().runWithScene(first);
     const int status = host.run();
+    if (recording) {
+        recorder.finish(host.getFramesDrawn());
+        host.setInputCallback(nullptr);
+        host.setFrameCallback(nullptr);
+    }
     Stage::getInstance().reset();
     // The device closes while SDL is still up.
     Audio::getInstance().setBackend(nullptr);

@@ -15,6 +15,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -27,6 +28,20 @@ namespace {
 
 constexpr long kMaxLevelNumber = 100000;
 constexpr long kMaxSeed = 4294967295L;
+// Far beyond the window: a touch-at point is a design point, the window 720 × 1280 of them.
+constexpr float kMaxCoordinate = 1000000.0f;
+
+struct PhaseName {
+    const char* name;
+    TouchPhase phase;
+};
+
+const PhaseName szPhaseNames[] = {
+    {"began", TouchPhase::Began},
+    {"moved", TouchPhase::Moved},
+    {"ended", TouchPhase::Ended},
+    {"cancelled", TouchPhase::Cancelled},
+};
 
 std::vector<std::string> splitWords(const std::string& line) {
     std::vector<std::string> words;
@@ -58,6 +73,7 @@ const ScriptRunner::Command ScriptRunner::szCommands[] = {
     {"press", 2, "R C", &ScriptRunner::doPress},
     {"move", 2, "R C", &ScriptRunner::doMove},
     {"release", 2, "R C", &ScriptRunner::doRelease},
+    {"touch-at", 3, "X Y began|moved|ended|cancelled", &ScriptRunner::doTouchAt},
     {"tap", 2, "R C", &ScriptRunner::doTap},
     {"rest", 0, "", &ScriptRunner::doRest},
     {"frames", 1, "N", &ScriptRunner::doFrames},
@@ -109,6 +125,45 @@ bool ScriptRunner::runLine(const std::string& line) {
     if (words.empty()) {
         return true;
     }
+    if (words[0] == "at") {
+        return runAt(words);
+    }
+    return runCommand(words);
+}
+
+bool ScriptRunner::runAt(const Words& words) {
+    long frame = 0;
+    if (words.size() < 2) {
+        return fail(STATUS_SCRIPT_ERROR, "usage: at FRAME [COMMAND]");
+    }
+    if (!readNumber(words, 1, 0, MAX_AT_FRAME, frame)) {
+        return false;
+    }
+    if (!mLevelStart) {
+        return fail(STATUS_SCRIPT_ERROR, "at: no level has started (FRAME counts from its start)");
+    }
+    if (words.size() > 2 && words[2] == "at") {
+        return fail(STATUS_SCRIPT_ERROR, "at: one 'at' a line");
+    }
+    const uint64_t target = *mLevelStart + static_cast<uint64_t>(frame);
+    const uint64_t now = mHost.getFrame();
+    if (target < now) {
+        return fail(STATUS_SCRIPT_ERROR, "at: frame " + words[1] +
+                                             " of the level has already run (the level is at "
+                                             "frame " +
+                                             std::to_string(now - *mLevelStart) + ")");
+    }
+    if (!checkInvariants()) {
+        return false;
+    }
+    mHost.runFrames(target - now);
+    if (words.size() == 2) {
+        return checkInvariants();
+    }
+    return runCommand(Words(words.begin() + 2, words.end()));
+}
+
+bool ScriptRunner::runCommand(const Words& words) {
     // A name may have several forms, told apart by their number of words.
     const Command* named = nullptr;
     for (const Command& command : szCommands) {
@@ -152,6 +207,7 @@ bool ScriptRunner::doLevel(const Words& words) {
                     "there is no level " + std::to_string(number) + " (the catalogue has " +
                         std::to_string(LevelManager::getInstance()->getLevelCount()) + ")");
     }
+    mLevelStart = mHost.getFrame();
     Stage& stage = Stage::getInstance();
     stage.runWithScene(scene);
     // The new scene takes over at the start of a frame.
@@ -211,6 +267,33 @@ bool ScriptRunner::doRelease(const Words& words) {
     }
     touchCell(TouchPhase::Ended, row, col);
     mTouchDown = false;
+    return true;
+}
+
+bool ScriptRunner::doTouchAt(const Words& words) {
+    float x = 0.0f;
+    float y = 0.0f;
+    if (!readCoordinate(words, 1, x) || !readCoordinate(words, 2, y)) {
+        return false;
+    }
+    const PhaseName* phase = nullptr;
+    for (const PhaseName& named : szPhaseNames) {
+        phase = words[3] == named.name ? &named : phase;
+    }
+    if (!phase) {
+        return fail(STATUS_SCRIPT_ERROR,
+                    "touch-at: '" + words[3] + "' is not a phase (began, moved, ended, cancelled)");
+    }
+    const bool began = phase->phase == TouchPhase::Began;
+    if (began && mTouchDown) {
+        return fail(STATUS_SCRIPT_ERROR, "touch-at: a touch is already down (release it first)");
+    }
+    if (!began && !mTouchDown) {
+        return fail(STATUS_SCRIPT_ERROR, "touch-at: no touch is down (press first)");
+    }
+    mHost.scheduleTouch(mHost.getFrame(), phase->phase, Vec2(x, y));
+    mHost.runFrames(1);
+    mTouchDown = began || phase->phase == TouchPhase::Moved;
     return true;
 }
 
@@ -319,6 +402,24 @@ bool ScriptRunner::readNumber(const Words& words, size_t index, long low, long h
     if (value < low || value > high) {
         return fail(STATUS_SCRIPT_ERROR, words[0] + ": " + word + " is not in " +
                                              std::to_string(low) + ".." + std::to_string(high));
+    }
+    return true;
+}
+
+bool ScriptRunner::readCoordinate(const Words& words, size_t index, float& value) {
+    const std::string& word = words[index];
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtof(word.c_str(), &end);
+    // strtof alone would also take "+3", " 3", "nan" and "inf".
+    const bool looksNumeric =
+        !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-');
+    if (!looksNumeric || *end != '\0' || end == word.c_str() || errno == ERANGE ||
+        !std::isfinite(value)) {
+        return fail(STATUS_SCRIPT_ERROR, words[0] + ": '" + word + "' is not a number");
+    }
+    if (std::fabs(value) > kMaxCoordinate) {
+        return fail(STATUS_SCRIPT_ERROR, words[0] + ": " + word + " is not in -1000000..1000000");
     }
     return true;
 }

@@ -27,12 +27,14 @@
 //   level N            start level N and wait until the board takes a touch
 //   seed S             srand(S) just before the next `level`
 //   press|move|release R C   a touch at the centre of cell (R, C)
+//   touch-at X Y began|moved|ended|cancelled   a touch at a design point (y up), for
+//                      touches off the board (a dialog, the verdict's restart tap)
 //   tap R C            press, release, rest
 //   rest               step frames until the board takes a touch or the level has a
 //                      verdict; more than 120 s of game time is a fault
-// A press while the script's finger is down, a move or release while it is up, and a
-// rest, tap or level while it is down are script errors: the router would drop the touch, and
-// a held selection never lets the board come to rest.
+// A press (or touch-at ... began) while the script's finger is down, any other touch while
+// it is up, and a rest, tap or level while it is down are script errors: the router would
+// drop the touch, and a held selection never lets the board come to rest.
 //   frames N           step N frames
 //   key back           press and release the back key
 //   callback pay PRODUCT ok|fail   the store's answer to a purchase, through the same
@@ -40,6 +42,9 @@
 //   callback reward CODE           a rewarded video finished, likewise
 //   dump               the live state as JSON
 //   dump-level N       level N of the catalogue, decoded, as JSON
+//   at FRAME [COMMAND] step frames until FRAME frames have run since the last `level`
+//                      started, then run COMMAND (if any); a FRAME already run is a
+//                      script error. A recording (ScriptRecorder) writes its touches so.
 //
 // Usage:
 //   ScriptRunner runner(std::cout, std::cerr);
@@ -75,6 +80,8 @@ public:
     static constexpr uint64_t MAX_REST_FRAMES = 120 * 60;
     // The most frames one `frames` command may ask for.
     static constexpr long MAX_FRAMES = 1000000;
+    // The latest frame an `at` may name: some 19 days of play.
+    static constexpr long MAX_AT_FRAME = 100000000;
 
     ScriptRunner(std::ostream& out, std::ostream& err);
     ScriptRunner(const ScriptRunner&) = delete;
@@ -104,12 +111,15 @@ private:
     static const Command szCommands[];
 
     bool runLine(const std::string& line);
+    bool runAt(const Words& words);
+    bool runCommand(const Words& words);
 
     bool doLevel(const Words& words);
     bool doSeed(const Words& words);
     bool doPress(const Words& words);
     bool doMove(const Words& words);
     bool doRelease(const Words& words);
+    bool doTouchAt(const Words& words);
     bool doTap(const Words& words);
     bool doRest(const Words& words);
     bool doFrames(const Words& words);
@@ -121,6 +131,8 @@ private:
 
     // Parses words[index] as an integer from `low` to `high`; a script error otherwise.
     bool readNumber(const Words& words, size_t index, long low, long high, long& value);
+    // Parses words[index] as a finite design coordinate; a script error otherwise.
+    bool readCoordinate(const Words& words, size_t index, float& value);
     // Parses the cell of words 1 and 2 and checks it lies on the live board.
     bool readCell(const Words& words, int& row, int& col);
     // Queues one touch at the centre of (row, col) and runs the frame that delivers it.
@@ -135,7 +147,8 @@ private:
     std::ostream& mErr;
     HeadlessHost mHost;
     std::optional<unsigned> mPendingSeed;
-    bool mTouchDown = false; // between the script's press and its release
+    std::optional<uint64_t> mLevelStart; // the frame the last `level` started at
+    bool mTouchDown = false;             // between the script's press and its release
     bool mArtLoaded = false;
     std::string mName;
     long mLineNumber = 0;

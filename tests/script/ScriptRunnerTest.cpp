@@ -2,8 +2,10 @@
 #include "board/Board.h"
 #include "level/LevelManager.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -54,6 +56,9 @@ TEST_F(ScriptRunnerTest, RefusedTouchesLeaveTheBoardAsItWas) {
         {"a lone piece", "tap 2 1\n"},
         {"a press dragged off its group and released elsewhere",
          "press 0 0\nmove 3 3\nrelease 3 3\nrest\n"},
+        {"a press taken away (the window lost the focus)",
+         "press 0 0\ntouch-at 0 0 cancelled\nrest\n"},
+        {"a tap off the board", "touch-at 5 5 began\ntouch-at 5 5 ended\nrest\n"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
@@ -108,6 +113,31 @@ TEST_F(ScriptRunnerTest, ScriptErrorsStopWithStatus2AndNameTheLine) {
         {"key home", "test:1: unknown key 'home' (known: back)"},
         {"seed 4294967296", "test:1: seed: 4294967296 is not in 0..4294967295"},
         {"dump-level 5", "test:1: there is no level 5 (the catalogue has 4)"},
+        {"at", "test:1: usage: at FRAME [COMMAND]"},
+        {"at 5", "test:1: at: no level has started (FRAME counts from its start)"},
+        {"level 1\nat x", "test:2: at: 'x' is not a whole number"},
+        {"level 1\nat -1 dump", "test:2: at: -1 is not in 0..100000000"},
+        {"level 1\nat 0 dump", "test:2: at: frame 0 of the level has already run (the level is "
+                               "at frame 1)"},
+        {"level 1\nat 9\nat 8 dump", "test:3: at: frame 8 of the level has already run (the "
+                                     "level is at frame 9)"},
+        {"level 1\nat 5 at 6 dump", "test:2: at: one 'at' a line"},
+        {"level 1\nat 5 jump", "test:2: unknown command 'jump'"},
+        {"level 1\nat 5 tap 9 9", "test:2: tap: cell 9 9 is outside the board"},
+        {"level 1\nat 5 press 0 0\nat 5 release 0 0", "test:3: at: frame 5 of the level has "
+                                                      "already run (the level is at frame 6)"},
+        {"touch-at 1 2", "test:1: usage: touch-at X Y began|moved|ended|cancelled"},
+        {"touch-at a 2 began", "test:1: touch-at: 'a' is not a number"},
+        {"touch-at nan 2 began", "test:1: touch-at: 'nan' is not a number"},
+        {"touch-at 1 +2 began", "test:1: touch-at: '+2' is not a number"},
+        {"touch-at 1 2.5.1 began", "test:1: touch-at: '2.5.1' is not a number"},
+        {"touch-at 1 -2e7 began", "test:1: touch-at: -2e7 is not in -1000000..1000000"},
+        {"touch-at 1 2 pressed", "test:1: touch-at: 'pressed' is not a phase (began, moved, "
+                                 "ended, cancelled)"},
+        {"touch-at 1 2 moved", "test:1: touch-at: no touch is down (press first)"},
+        {"level 1\npress 0 0\ntouch-at 1 2 began", "test:3: touch-at: a touch is already down"},
+        {"level 1\ntouch-at 1 2 began\npress 0 0", "test:3: press: a touch is already down"},
+        {"level 1\ntouch-at 1 2 began\nrest", "test:3: rest: a touch is still down"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -116,6 +146,46 @@ TEST_F(ScriptRunnerTest, ScriptErrorsStopWithStatus2AndNameTheLine) {
         EXPECT_EQ(result.status, ScriptRunner::STATUS_SCRIPT_ERROR);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
+}
+
+TEST_F(ScriptRunnerTest, AtCountsFramesFromTheStartOfTheLastLevel) {
+    const Result result = run("level 1\nat 10 dump\nframes 20\nlevel 2\nat 5\ndump\nat 5 dump\n");
+    ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
+    // Level 2 starts after 30 frames: its frame 5 is the script's 35, and may be named twice.
+    const struct {
+        const char* level;
+        const char* frame;
+    } expected[] = {
+        {"\"level\":1,", "\"frame\":10,"},
+        {"\"level\":2,", "\"frame\":35,"},
+        {"\"level\":2,", "\"frame\":35,"},
+    };
+    std::istringstream lines(result.out);
+    std::string line;
+    for (const auto& e : expected) {
+        ASSERT_TRUE(std::getline(lines, line)) << result.out;
+        EXPECT_NE(line.find(e.level), std::string::npos) << line;
+        EXPECT_NE(line.find(e.frame), std::string::npos) << line;
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << result.out;
+}
+
+TEST_F(ScriptRunnerTest, TouchAtPlaysAsAFingerOnThatPoint) {
+    // A touch at the design point of a cell's centre is the cell command's touch.
+    const Result tapped = run("seed 2\nlevel 1\ntap 0 0\ndump\n");
+    ASSERT_EQ(tapped.status, ScriptRunner::STATUS_OK) << tapped.err;
+    freshStage();
+    ASSERT_EQ(run("seed 2\nlevel 1\n").status, ScriptRunner::STATUS_OK);
+    const Board* board = Board::getInstance();
+    const Vec2 centre = board->mContainer->convertToWorldSpace(board->getCellCenter(0, 0));
+    char point[64];
+    std::snprintf(point, sizeof(point), "%.9g %.9g", static_cast<double>(centre.x),
+                  static_cast<double>(centre.y));
+    const Result touched = run(std::string("touch-at ") + point + " began\ntouch-at " + point +
+                               " moved\ntouch-at " + point + " ended\nrest\ndump\n");
+    ASSERT_EQ(touched.status, ScriptRunner::STATUS_OK) << touched.err;
+    EXPECT_EQ(withoutFrames(touched.out), withoutFrames(tapped.out));
+    EXPECT_NE(touched.out.find("\"moves\":4,"), std::string::npos) << touched.out;
 }
 
 TEST_F(ScriptRunnerTest, AnErrorKeepsWhatCameBeforeAndRunsNothingAfter) {

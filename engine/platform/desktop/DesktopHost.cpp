@@ -15,8 +15,6 @@ namespace {
 
 const char* const kTag = "desktop";
 
-constexpr float kScreenshotStep = 1.0f / 60.0f;
-
 int keyCodeFor(SDL_Keycode key) {
     switch (key) {
     case SDLK_ESCAPE:
@@ -68,11 +66,14 @@ bool DesktopHost::createWindowAndContext(bool es, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
+    // A fixed-step run keeps its shape: the layout depends on it, and its replay's must
+    // be the same.
+    const Uint32 resizable = mOptions.fixedStep ? 0 : SDL_WINDOW_RESIZABLE;
     // The context attributes choose the window's visual, so each attempt needs its own
     // window.
     mWindow = SDL_CreateWindow(mOptions.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, mOptions.width, mOptions.height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_OPENGL | resizable | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!mWindow) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -141,6 +142,9 @@ bool DesktopHost::open(const DesktopHostOptions& options, std::string& error) {
     mBackground = false;
     mTouchDown = false;
     mLastCounter = 0;
+    mFramesDrawn = 0;
+    mInputHeld = false;
+    mHeldInput.clear();
     return true;
 }
 
@@ -165,6 +169,7 @@ void DesktopHost::close() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         mSdlStarted = false;
     }
+    mHeldInput.clear();
 }
 
 void DesktopHost::updateFrameSize() {
@@ -199,7 +204,36 @@ void DesktopHost::cancelTouch() {
     }
     mTouchDown = false;
     SDL_CaptureMouse(SDL_FALSE);
-    Stage::getInstance().getInputRouter().queueTouch(TouchPhase::Cancelled, mLastTouch);
+    HostInput input;
+    input.phase = TouchPhase::Cancelled;
+    input.point = mLastTouch;
+    queueInput(input);
+}
+
+void DesktopHost::queueInput(const HostInput& input) {
+    if (!mOptions.fixedStep) {
+        deliverInput(input);
+        return;
+    }
+    const bool move = !input.isKey && input.phase == TouchPhase::Moved;
+    if (move && !mHeldInput.empty() && !mHeldInput.back().isKey &&
+        mHeldInput.back().phase == TouchPhase::Moved) {
+        mHeldInput.back().point = input.point;
+        return;
+    }
+    mHeldInput.push_back(input);
+}
+
+void DesktopHost::deliverInput(const HostInput& input) {
+    InputRouter& router = Stage::getInstance().getInputRouter();
+    if (input.isKey) {
+        router.queueKey(input.keyCode, input.pressed);
+    } else {
+        router.queueTouch(input.phase, input.point);
+    }
+    if (mOnInput) {
+        mOnInput(input, mFramesDrawn);
+    }
 }
 
 void DesktopHost::enterBackground() {
@@ -228,7 +262,7 @@ void DesktopHost::enterForeground() {
 }
 
 void DesktopHost::handleEvent(const SDL_Event& event) {
-    InputRouter& input = Stage::getInstance().getInputRouter();
+    HostInput input;
     switch (event.type) {
     case SDL_QUIT:
         mQuit = true;
@@ -262,13 +296,17 @@ void DesktopHost::handleEvent(const SDL_Event& event) {
             mLastTouch = toDesign(event.button.x, event.button.y);
             // Keep hearing the mouse when a drag leaves the window.
             SDL_CaptureMouse(SDL_TRUE);
-            input.queueTouch(TouchPhase::Began, mLastTouch);
+            input.phase = TouchPhase::Began;
+            input.point = mLastTouch;
+            queueInput(input);
         }
         break;
     case SDL_MOUSEMOTION:
         if (mTouchDown) {
             mLastTouch = toDesign(event.motion.x, event.motion.y);
-            input.queueTouch(TouchPhase::Moved, mLastTouch);
+            input.phase = TouchPhase::Moved;
+            input.point = mLastTouch;
+            queueInput(input);
         }
         break;
     case SDL_MOUSEBUTTONUP:
@@ -276,7 +314,9 @@ void DesktopHost::handleEvent(const SDL_Event& event) {
             mTouchDown = false;
             SDL_CaptureMouse(SDL_FALSE);
             mLastTouch = toDesign(event.button.x, event.button.y);
-            input.queueTouch(TouchPhase::Ended, mLastTouch);
+            input.phase = TouchPhase::Ended;
+            input.point = mLastTouch;
+            queueInput(input);
         }
         break;
     case SDL_KEYDOWN:
@@ -284,9 +324,20 @@ void DesktopHost::handleEvent(const SDL_Event& event) {
         if (event.key.repeat) {
             break;
         }
-        const int code = keyCodeFor(event.key.keysym.sym);
-        if (code != KEY_NONE) {
-            input.queueKey(code, event.type == SDL_KEYDOWN);
+        input.isKey = true;
+        input.keyCode = keyCodeFor(event.key.keysym.sym);
+        if (input.keyCode == KEY_NONE) {
+            break;
+        }
+        if (!mOptions.fixedStep) {
+            input.pressed = event.type == SDL_KEYDOWN;
+            queueInput(input);
+        } else if (event.type == SDL_KEYDOWN) {
+            // A script's key is a whole press, so the recorded one is too.
+            input.pressed = true;
+            queueInput(input);
+            input.pressed = false;
+            queueInput(input);
         }
         break;
     }
@@ -309,7 +360,15 @@ bool DesktopHost::drawFrame(float dt) {
         return false;
     }
     updateFrameSize();
-    stage.drawFrame(dt);
+    if (!mHeldInput.empty() && !mInputHeld) {
+        deliverInput(mHeldInput.front());
+        mHeldInput.pop_front();
+    }
+    stage.drawFrame(mOptions.fixedStep ? FIXED_STEP : dt);
+    ++mFramesDrawn;
+    if (mOnFrame) {
+        mOnFrame(mFramesDrawn);
+    }
     return true;
 }
 
@@ -385,8 +444,8 @@ int DesktopHost::run() {
             continue;
         }
         float dt = stage.getAnimationInterval();
-        if (screenshot) {
-            dt = kScreenshotStep;
+        if (screenshot || mOptions.fixedStep) {
+            dt = FIXED_STEP;
         } else if (mLastCounter != 0) {
             dt = static_cast<float>(static_cast<double>(frameStart - mLastCounter) / frequency);
             dt = std::clamp(dt, 0.0f, MAX_FRAME_TIME);

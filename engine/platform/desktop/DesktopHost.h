@@ -12,6 +12,13 @@
 //   frame (capped at MAX_FRAME_TIME, so a stall never makes the game leap), paced to the
 //   stage's animation interval by vsync when the driver has it and by SDL_Delay when it
 //   does not (Xvfb, the offscreen driver). The stage never blocks; only the host waits.
+// - Fixed step (for recording a script): every frame is exactly 1/60 s of game time, still
+//   paced in real time, so a stall never changes game time and a headless run of the same
+//   input sees the same frames. Input is then handed over the way a script can say it:
+//   at most one event a frame (moves in a row merged into the newest, so a drag lags by a
+//   frame at most), and a key as a whole press, pressed one frame and released the next
+//   (the real key-up is ignored). The window keeps the size asked for (not resizable), so
+//   the layout stays the one of that shape.
 // - Screenshots: with a screenshot path the host runs its frames at exactly 1/60 s each,
 //   unpaced, so the picture depends on the frame count only, reads the last frame back
 //   before presenting it and writes it as a PNG; then run() returns.
@@ -19,7 +26,9 @@
 //   captured while it is down); losing the focus or going to the background cancels a
 //   touch in progress. Escape (and the Android back key) is the back key, Backspace is
 //   7, the digits 0–2 (also on the keypad) are 76–78; each key is queued pressed and
-//   released, auto-repeat ignored.
+//   released, auto-repeat ignored. An input hook sees every event as it goes to the
+//   stage, in design points, with the number of the frame that delivers it; a frame hook
+//   runs after every frame drawn (a recorder needs both).
 // - Background: minimising stops the stage's animation and calls the background hook (the
 //   game pauses its audio there); restoring starts it again and calls the foreground hook.
 //   The time spent minimised is not given to the next frame.
@@ -40,9 +49,12 @@
 //   return host.run();
 #pragma once
 
+#include "engine/core/Vec2.h"
+#include "engine/event/InputRouter.h"
 #include "engine/render/gl/GlBackend.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,11 +77,24 @@ struct DesktopHostOptions {
     // Written after the last frame when not empty (a plain file path).
     std::string screenshotPath;
     Context context = Context::Any;
+    // Every frame exactly FIXED_STEP of game time and input one event a frame (see above).
+    bool fixedStep = false;
+};
+
+// One input event as the host hands it to the stage.
+struct HostInput {
+    bool isKey = false;
+    TouchPhase phase = TouchPhase::Began; // a touch's phase
+    Vec2 point;                           // a touch's point, in design points (y up)
+    int keyCode = KEY_NONE;               // a key's game code
+    bool pressed = false;                 // a key's direction
 };
 
 class DesktopHost {
 public:
     static constexpr float MAX_FRAME_TIME = 0.25f;
+    // The frame time of the fixed step, the headless host's.
+    static constexpr float FIXED_STEP = 1.0f / 60.0f;
 
     DesktopHost() = default;
     ~DesktopHost();
@@ -85,8 +110,9 @@ public:
     // Runs frames until the window closes, requestQuit() is called or the frame count is
     // reached; writes the screenshot if asked. Returns the process exit status.
     int run();
-    // One frame of `dt` seconds: events, drawFrame, present (nothing is drawn or presented
-    // while the stage is stopped). Tests drive the host with it.
+    // One frame of `dt` seconds (FIXED_STEP with the fixed step, whatever `dt` says):
+    // events, drawFrame, present (nothing is drawn or presented while the stage is
+    // stopped). Tests drive the host with it.
     void runFrame(float dt);
     void requestQuit() { mQuit = true; }
 
@@ -105,6 +131,21 @@ public:
     }
     bool isInBackground() const { return mBackground; }
 
+    // Called with every input event as it is queued on the stage's input router, and the
+    // number of the frame that delivers it (the frames drawn before it since open()).
+    void setInputCallback(std::function<void(const HostInput&, uint64_t frame)> callback) {
+        mOnInput = std::move(callback);
+    }
+    // Called after every frame drawn, with the number of frames drawn since open().
+    void setFrameCallback(std::function<void(uint64_t framesDrawn)> callback) {
+        mOnFrame = std::move(callback);
+    }
+    uint64_t getFramesDrawn() const { return mFramesDrawn; }
+    // With the fixed step: while held, input waits in order for its frames, which start
+    // again once released (a recorder keeps input back until the level takes touches, the
+    // first frame its replay can place one on). Without the fixed step it changes nothing.
+    void setInputHeld(bool held) { mInputHeld = held; }
+
     GlBackend& getBackend() { return mBackend; }
     SDL_Window* getWindow() const { return mWindow; }
 
@@ -122,6 +163,9 @@ private:
     bool saveScreenshot(const std::string& path, std::string& error);
     void present();
     void cancelTouch();
+    // Hands `input` to the stage now, or holds it for a frame of its own (fixed step).
+    void queueInput(const HostInput& input);
+    void deliverInput(const HostInput& input);
     void enterBackground();
     void enterForeground();
     // Window points (y down) to design points (y up).
@@ -139,6 +183,11 @@ private:
     bool mTouchDown = false;
     Vec2 mLastTouch;
     uint64_t mLastCounter = 0; // performance counter at the previous frame; 0: none yet
+    uint64_t mFramesDrawn = 0;
+    bool mInputHeld = false;
+    std::deque<HostInput> mHeldInput; // fixed step: events waiting for their frame
     std::function<void()> mOnBackground;
     std::function<void()> mOnForeground;
+    std::function<void(const HostInput&, uint64_t)> mOnInput;
+    std::function<void(uint64_t)> mOnFrame;
 };
