@@ -6,9 +6,11 @@
 #include "board/GroupFinder.h"
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
+#include "engine/action/FadeTo.h"
 #include "engine/action/JumpBy.h"
 #include "engine/action/MoveTo.h"
 #include "engine/action/Sequence.h"
+#include "engine/action/Spawn.h"
 #include "pieces/BombCandySprite.h"
 #include "pieces/CandySprite.h"
 #include "pieces/HVCandySprite.h"
@@ -219,7 +221,11 @@ bool ExplosionPipeline::explodeSpecialCandies(CandyList& group) {
     switch (getComboClass(group)) {
     case COMBO_LINE_LINE:
         handler = &HVCandySprite::specialExplodeWithHVCandy;
-        boardActions = {DelayTime::create(0.8f), bounce(10.0f, 4, 0.3f)};
+        // The board dims for a blink as it bounces, so the cross stands out.
+        boardActions = {DelayTime::create(0.8f),
+                        Spawn::create({bounce(10.0f, 4, 0.3f),
+                                       Sequence::create({FadeTo::create(0.15f, 100),
+                                                         FadeTo::create(0.15f, 255)})})};
         break;
     case COMBO_BOMB_LINE:
         handler = touchedLine ? &HVCandySprite::specialExplodeWithBombCandy

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -32,7 +33,7 @@ bool BombCandySprite::explode(ExplosionReason, CandyAndTargetID) {
         getPosition(), EFFECT_SECONDS, 1.0f, true);
     const int row = cell->mRow;
     const int col = cell->mCol;
-    bool colored = false;
+    std::vector<SweepHit> hits;
     for (int dr = -BLAST_RADIUS; dr <= BLAST_RADIUS; ++dr) {
         for (int dc = -BLAST_RADIUS; dc <= BLAST_RADIUS; ++dc) {
             if (std::abs(dr) + std::abs(dc) > BLAST_RADIUS || (dr == 0 && dc == 0)) {
@@ -43,11 +44,10 @@ bool BombCandySprite::explode(ExplosionReason, CandyAndTargetID) {
                 isColourPiece(piece->type)) {
                 continue;
             }
-            claimForSweep(piece);
-            explodeLater(piece, BLAST_DELAY, REASON_SPECIAL);
-            colored = colored || isColoredCandy(piece->type);
+            addSweepHit(hits, piece, BLAST_DELAY);
         }
     }
+    const bool colored = fireSweep(board, hits, REASON_SPECIAL, true);
     board->raiseCooldown(BLAST_COOLDOWN);
     runAction(Sequence::create({DelayTime::create(BLAST_DELAY), CallFunc::create([this, colored] {
                                     SoundManager::playEffectSound(SoundManager::SOUND_BREAK_BOMB);
@@ -115,18 +115,17 @@ void BombCandySprite::specialExplodeWithBombCandy(CandySprite& handler, List<Can
                       handler.getPosition(), EFFECT_SECONDS, 1.0f, true);
     const int row = handler.cell->mRow;
     const int col = handler.cell->mCol;
-    bool colored = false;
+    std::vector<SweepHit> hits;
     for (int dr = -SQUARE_RADIUS; dr <= SQUARE_RADIUS; ++dr) {
         for (int dc = -SQUARE_RADIUS; dc <= SQUARE_RADIUS; ++dc) {
             CandySprite* piece = board->getCandy(row + dr, col + dc);
             if ((dr == 0 && dc == 0) || !isSweepTarget(piece, board->getCell(row + dr, col + dc))) {
                 continue;
             }
-            claimForSweep(piece);
-            handler.explodeLater(piece, SQUARE_DELAY, REASON_SPECIAL);
-            colored = colored || isColoredCandy(piece->type);
+            addSweepHit(hits, piece, SQUARE_DELAY);
         }
     }
+    const bool colored = fireSweep(board, hits, REASON_SPECIAL, true);
     // On the board: the members leave at the same moment.
     board->runAction(
         Sequence::create({DelayTime::create(SQUARE_DELAY), CallFunc::create([colored] {
@@ -160,7 +159,7 @@ void BombCandySprite::explodeByBoosterHV() {
                            getPosition(), LINE_BOOSTER_SECOND_EFFECT, EFFECT_SECONDS, 1.0f, true);
     const int row = cell->mRow;
     const int col = cell->mCol;
-    bool colored = false;
+    std::vector<SweepHit> hits;
     for (int r = 0; r < board->mRows; ++r) {
         for (int c = 0; c < board->mCols; ++c) {
             CandySprite* piece = board->getCandy(r, c);
@@ -169,9 +168,10 @@ void BombCandySprite::explodeByBoosterHV() {
                 piece->dead || !piece->isExplodableBySpecialItem()) {
                 continue;
             }
-            // Where the piece is drawn decides: a falling piece is hit where it is seen.
-            IntVec2 at;
-            if (!board->getInBoardPos(piece->getPosition(), &at)) {
+            // Where the piece is drawn decides: a falling piece is hit where it is seen. A
+            // two-by-two piece stands still on its four cells; the cell met decides.
+            IntVec2 at(r, c);
+            if (!isTwoByTwo(piece->type) && !board->getInBoardPos(piece->getPosition(), &at)) {
                 continue;
             }
             const bool inRowBand = std::abs(at.row - row) <= 1;
@@ -179,13 +179,12 @@ void BombCandySprite::explodeByBoosterHV() {
                 continue;
             }
             const int distance = std::max(std::abs(r - row), std::abs(c - col));
-            explodeLater(piece,
-                         (inRowBand ? LINE_BOOSTER_ROW_DELAY : LINE_BOOSTER_COLUMN_DELAY) +
-                             LINE_BOOSTER_STEP * static_cast<float>(distance),
-                         REASON_SPECIAL);
-            colored = colored || isColoredCandy(piece->type);
+            addSweepHit(hits, piece,
+                        (inRowBand ? LINE_BOOSTER_ROW_DELAY : LINE_BOOSTER_COLUMN_DELAY) +
+                            LINE_BOOSTER_STEP * static_cast<float>(distance));
         }
     }
+    const bool colored = fireSweep(board, hits, REASON_SPECIAL, false);
     board->runAction(
         Sequence::create({DelayTime::create(LINE_BOOSTER_ROW_DELAY), CallFunc::create([colored] {
                               SoundManager::playEffectSound(SoundManager::SOUND_BREAK_LINE3);

@@ -14,6 +14,7 @@
 #include "engine/action/Sequence.h"
 #include "engine/action/Spawn.h"
 #include "engine/core/Stage.h"
+#include "engine/scene/ParticleEmitter.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Timeline.h"
 #include "level/CandyTables.h"
@@ -266,6 +267,22 @@ void CandySprite::departMergedLater(List<CandySprite*>& group, float delay) {
     }
 }
 
+void CandySprite::makeSweepSparksFollow(EffectNode* effect,
+                                        std::initializer_list<const char*> heads) {
+    Node* root = effect ? effect->getEffectRoot() : nullptr;
+    if (!root) {
+        return;
+    }
+    for (const char* name : heads) {
+        Node* head = root->getChildByName(name);
+        auto* sparks =
+            head ? dynamic_cast<ParticleEmitter*>(head->getChildByName("Particle_1")) : nullptr;
+        if (sparks) {
+            sparks->setPositionType(ParticlePositionType::Relative);
+        }
+    }
+}
+
 bool CandySprite::isSweepTarget(const CandySprite* piece, const Cell* cell) {
     return piece && cell && !cell->mIsBlank && !piece->claimed && !piece->dead &&
            isHitBySweep(piece, cell);
@@ -338,6 +355,29 @@ bool CandySprite::isHitBySweep(const CandySprite* piece, const Cell* cell) {
     return piece->isExplodableBySpecialItem();
 }
 
+void CandySprite::addSweepHit(std::vector<SweepHit>& hits, CandySprite* piece, float delay) {
+    for (SweepHit& hit : hits) {
+        if (hit.piece == piece) {
+            hit.delay = std::min(hit.delay, delay);
+            return;
+        }
+    }
+    hits.push_back({piece, delay});
+}
+
+bool CandySprite::fireSweep(Board* owner, const std::vector<SweepHit>& hits, ExplosionReason reason,
+                            bool claim) {
+    bool colored = false;
+    for (const SweepHit& hit : hits) {
+        if (claim) {
+            claimForSweep(hit.piece);
+        }
+        explodeLaterOn(owner, hit.piece, hit.delay, reason);
+        colored = colored || isColoredCandy(hit.piece->type);
+    }
+    return colored;
+}
+
 void CandySprite::explodeLater(CandySprite* piece, float delay, ExplosionReason reason) {
     explodeLaterOn(board, piece, delay, reason);
 }
@@ -356,13 +396,14 @@ void CandySprite::explodeByBoosterHV() {
     if (!board || !cell) {
         return;
     }
-    board->showEffect(
-        SpawnManager::getInstance()->spawnCandyExplosionEffect(EXPLODE_ANIM_LINE_LINE, type),
-        getPosition(), BOOSTER_EFFECT_SECONDS, 1.0f, true);
+    EffectNode* effect =
+        SpawnManager::getInstance()->spawnCandyExplosionEffect(EXPLODE_ANIM_LINE_LINE, type);
+    makeSweepSparksFollow(effect, {"1", "2", "3", "4"});
+    board->showEffect(effect, getPosition(), BOOSTER_EFFECT_SECONDS, 1.0f, true);
     SoundManager::playEffectSound(SoundManager::SOUND_BREAK_LINE);
     const int row = cell->mRow;
     const int col = cell->mCol;
-    bool colored = false;
+    std::vector<SweepHit> hits;
     for (int r = 0; r < board->mRows; ++r) {
         for (int c = 0; c < board->mCols; ++c) {
             const Cell* square = board->getCell(r, c);
@@ -372,11 +413,10 @@ void CandySprite::explodeByBoosterHV() {
                 continue;
             }
             const int distance = std::abs(r - row) + std::abs(c - col);
-            explodeLater(piece, LINE_BOOSTER_DELAY + LINE_BOOSTER_STEP * distance, REASON_SPECIAL);
-            colored = colored || isColoredCandy(piece->type);
+            addSweepHit(hits, piece, LINE_BOOSTER_DELAY + LINE_BOOSTER_STEP * distance);
         }
     }
-    if (colored) {
+    if (fireSweep(board, hits, REASON_SPECIAL, false)) {
         SoundManager::playEffectSound(SoundManager::SOUND_BREAK_BLOCK);
     }
 }
@@ -390,6 +430,7 @@ void CandySprite::explodeByBoosterBomb() {
         getPosition(), BOOSTER_EFFECT_SECONDS, 1.0f, true);
     const int row = cell->mRow;
     const int col = cell->mCol;
+    std::vector<SweepHit> hits;
     for (int dr = -2; dr <= 2; ++dr) {
         for (int dc = -2; dc <= 2; ++dc) {
             if (std::abs(dr) + std::abs(dc) > 2) {
@@ -402,9 +443,10 @@ void CandySprite::explodeByBoosterBomb() {
                 !isHitBySweep(piece, square)) {
                 continue;
             }
-            explodeLater(piece, BOMB_BOOSTER_DELAY, REASON_SPECIAL);
+            addSweepHit(hits, piece, BOMB_BOOSTER_DELAY);
         }
     }
+    fireSweep(board, hits, REASON_SPECIAL, false);
     board->raiseCooldown(BOMB_BOOSTER_COOLDOWN);
 }
 

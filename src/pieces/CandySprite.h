@@ -21,6 +21,9 @@
 //   callback that still names the piece in that frame or the next never meets freed
 //   memory. A board that goes away hands back the references of the pieces still on it.
 // - Pieces are not pooled: every spawn builds a new object.
+// - Special sweeps walk the grid cell by cell, and a two-by-two piece is on all four of
+//   its cells: every sweep gathers its hits first (SweepHit), so such a piece is hit
+//   through whichever of its cells the sweep crosses, and once per sweep.
 //
 // Usage:
 //   CandySprite* piece = CandyFactory::spawnCandySprite(CANDY_RED, board);
@@ -38,11 +41,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Board;
 class Cell;
+class EffectNode;
 class Timeline;
 
 // CandySprite: a piece on the board, and the plain coloured piece itself.
@@ -183,11 +189,28 @@ public:
     }
     // The gold box takes a hit from every sweep of a turn, so sweeps never claim it.
     static void claimForSweep(CandySprite* piece) { piece->claimed = piece->type != GOLD_BOX; }
+    // One piece a sweep hits, and after how long. A sweep visits cells, and a two-by-two
+    // piece stands on four of them: it is hit once, through whichever of its cells the
+    // sweep crosses, at the earliest of their delays.
+    struct SweepHit {
+        CandySprite* piece;
+        float delay;
+    };
+    // Adds `piece` to `hits`, or, when it is there already, keeps the earlier delay.
+    static void addSweepHit(std::vector<SweepHit>& hits, CandySprite* piece, float delay);
+    // Explodes every hit for `reason` after its delay on `owner`'s board, claiming each for
+    // the sweep first when `claim`; true when a coloured piece is among them.
+    static bool fireSweep(Board* owner, const std::vector<SweepHit>& hits, ExplosionReason reason,
+                          bool claim);
     // A member of a colour combination, or a bomb lifted by the line booster, leaves: it
     // flies to every target that takes it (with the pick-up sound when `sound`), or goes.
     void departLifted(bool sound);
     // Hides every member of `group` and runs departMerged on each `delay` seconds later.
     static void departMergedLater(List<CandySprite*>& group, float delay);
+    // The line sweeps' heads (children `heads` of `effect`'s layout) shed their sparks
+    // ("Particle_1") in their own space, so the sparks race along with the head instead
+    // of hanging where they were shed. Missing nodes are skipped.
+    static void makeSweepSparksFollow(EffectNode* effect, std::initializer_list<const char*> heads);
 
     // --- The record -----------------------------------------------------------------------
     Cell* cell = nullptr; // the cell it stands on (a two-by-two piece: its top-left cell)

@@ -13,18 +13,18 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 constexpr float EFFECT_SECONDS = 1.0f;
 
-// Where a sweep finds `piece`: two-by-two pieces stand still, so their cell; anything else
-// where it is drawn, so that a falling piece is hit where the player sees it. False when
-// that lies off the grid.
-bool sweepPosition(const Board& board, const CandySprite& piece, IntVec2& out) {
-    const CandyAndTargetID kind = piece.type;
-    if (CandySprite::isTwoByTwo(kind) && kind != CUP) {
-        out = IntVec2(piece.cell->mRow, piece.cell->mCol);
+// Where a sweep met on cell (row, col) finds `piece`: a two-by-two piece stands still on
+// its four cells, so that cell; anything else where it is drawn, so that a falling piece
+// is hit where the player sees it. False when that lies off the grid.
+bool sweepPosition(const Board& board, const CandySprite& piece, int row, int col, IntVec2& out) {
+    if (CandySprite::isTwoByTwo(piece.type)) {
+        out = IntVec2(row, col);
         return true;
     }
     return board.getInBoardPos(piece.getPosition(), &out);
@@ -39,13 +39,14 @@ bool HVCandySprite::explode(ExplosionReason, CandyAndTargetID) {
         return true;
     }
     const bool horizontal = type == LINE_H;
-    board->showEffect(SpawnManager::getInstance()->spawnCandyExplosionEffect(
-                          horizontal ? EXPLODE_ANIM_LINE_H : EXPLODE_ANIM_LINE_V, type),
-                      getPosition(), EFFECT_SECONDS, 1.0f, true);
+    EffectNode* effect = SpawnManager::getInstance()->spawnCandyExplosionEffect(
+        horizontal ? EXPLODE_ANIM_LINE_H : EXPLODE_ANIM_LINE_V, type);
+    makeSweepSparksFollow(effect, {"Node_2", "Node_2_0"});
+    board->showEffect(effect, getPosition(), EFFECT_SECONDS, 1.0f, true);
     SoundManager::playEffectSound(SoundManager::SOUND_BREAK_LINE);
     const int row = cell->mRow;
     const int col = cell->mCol;
-    bool colored = false;
+    std::vector<SweepHit> hits;
     for (int r = 0; r < board->mRows; ++r) {
         for (int c = 0; c < board->mCols; ++c) {
             CandySprite* piece = board->getCandy(r, c);
@@ -54,18 +55,15 @@ bool HVCandySprite::explode(ExplosionReason, CandyAndTargetID) {
                 continue;
             }
             IntVec2 at;
-            if (!sweepPosition(*board, *piece, at) ||
+            if (!sweepPosition(*board, *piece, r, c, at) ||
                 (horizontal ? at.row != row : at.col != col)) {
                 continue;
             }
-            claimForSweep(piece);
             const int distance = horizontal ? std::abs(at.col - col) : std::abs(at.row - row);
-            explodeLater(piece, LINE_DELAY + LINE_STEP * static_cast<float>(distance),
-                         REASON_SPECIAL);
-            colored = colored || isColoredCandy(piece->type);
+            addSweepHit(hits, piece, LINE_DELAY + LINE_STEP * static_cast<float>(distance));
         }
     }
-    if (colored) {
+    if (fireSweep(board, hits, REASON_SPECIAL, true)) {
         SoundManager::playEffectSound(SoundManager::SOUND_BREAK_BLOCK);
     }
     clearOwnCell();
@@ -101,13 +99,14 @@ void HVCandySprite::specialExplodeWithHVCandy(CandySprite& handler, List<CandySp
             member->moveState = MOVE_WAITING;
         }
     }
-    board->showEffect(SpawnManager::getInstance()->spawnCandyExplosionEffect(EXPLODE_ANIM_LINE_LINE,
-                                                                             handler.type),
-                      handler.getPosition(), EFFECT_SECONDS, 1.0f, true);
+    EffectNode* effect = SpawnManager::getInstance()->spawnCandyExplosionEffect(
+        EXPLODE_ANIM_LINE_LINE, handler.type);
+    makeSweepSparksFollow(effect, {"1", "2", "3", "4"});
+    board->showEffect(effect, handler.getPosition(), EFFECT_SECONDS, 1.0f, true);
     SoundManager::playEffectSound(SoundManager::SOUND_BREAK_LINE);
     const int row = handler.cell->mRow;
     const int col = handler.cell->mCol;
-    bool colored = false;
+    std::vector<SweepHit> hits;
     for (int r = 0; r < board->mRows; ++r) {
         for (int c = 0; c < board->mCols; ++c) {
             CandySprite* piece = board->getCandy(r, c);
@@ -115,14 +114,11 @@ void HVCandySprite::specialExplodeWithHVCandy(CandySprite& handler, List<CandySp
                 !isSweepTarget(piece, board->getCell(r, c))) {
                 continue;
             }
-            claimForSweep(piece);
             const int distance = std::max(std::abs(r - row), std::abs(c - col));
-            handler.explodeLater(piece, CROSS_DELAY + CROSS_STEP * static_cast<float>(distance),
-                                 REASON_SPECIAL);
-            colored = colored || isColoredCandy(piece->type);
+            addSweepHit(hits, piece, CROSS_DELAY + CROSS_STEP * static_cast<float>(distance));
         }
     }
-    if (colored) {
+    if (fireSweep(board, hits, REASON_SPECIAL, true)) {
         SoundManager::playEffectSound(SoundManager::SOUND_BREAK_BLOCK);
     }
     departMergedLater(group, CROSS_DELAY);
@@ -150,6 +146,7 @@ void HVCandySprite::specialExplodeWithBombCandy(CandySprite& handler, List<Candy
         handler.getPosition(), WIDE_SECOND_EFFECT, EFFECT_SECONDS, 1.0f, true);
     const int row = handler.cell->mRow;
     const int col = handler.cell->mCol;
+    std::vector<SweepHit> hits;
     for (int r = 0; r < board->mRows; ++r) {
         for (int c = 0; c < board->mCols; ++c) {
             CandySprite* piece = board->getCandy(r, c);
@@ -158,13 +155,12 @@ void HVCandySprite::specialExplodeWithBombCandy(CandySprite& handler, List<Candy
                 !isSweepTarget(piece, board->getCell(r, c))) {
                 continue;
             }
-            claimForSweep(piece);
             const int distance = std::max(std::abs(r - row), std::abs(c - col));
             const float base = inRowBand ? WIDE_ROW_DELAY : WIDE_COLUMN_DELAY;
-            handler.explodeLater(piece, base + WIDE_STEP * static_cast<float>(distance),
-                                 REASON_LINE_BOMB_COMBO);
+            addSweepHit(hits, piece, base + WIDE_STEP * static_cast<float>(distance));
         }
     }
+    fireSweep(board, hits, REASON_LINE_BOMB_COMBO, true);
     board->raiseCooldown(WIDE_COOLDOWN);
     departMergedLater(group, WIDE_ROW_DELAY);
 }

@@ -11,6 +11,7 @@
 #include "engine/action/Sequence.h"
 #include "engine/action/Spawn.h"
 #include "engine/scene/ColorLayer.h"
+#include "engine/scene/ParticleEmitter.h"
 #include "level/Level.h"
 #include "play/EffectNode.h"
 #include "play/SoundManager.h"
@@ -34,6 +35,14 @@ constexpr float BOARD_EFFECT_SECONDS = 4.0f;
 constexpr float BOARD_EFFECT_SCALE = 1.4f;
 constexpr float SHADE_SECONDS = 3.0f;
 constexpr uint8_t SHADE_OPACITY = 100;
+// The charge of the whole-board blast (seconds from its start).
+constexpr float BLAST_RELEASE_SECONDS = 2.3f;
+constexpr float SWIRL_SPIN_SECONDS = 1.3f;
+constexpr float SWIRL_SPIN_DEGREES = 500.0f;
+constexpr float CORE_FIRST_SECONDS = 1.0f;
+constexpr float CORE_FIRST_LIFE = 0.25f;
+constexpr float CORE_SECOND_SECONDS = 1.5f;
+constexpr float CORE_SECOND_LIFE = 0.2f;
 
 void addScore(int points) {
     TargetBar* bar = TargetBar::getInstance();
@@ -82,6 +91,35 @@ void departLiftedLater(Board* board, List<CandySprite*>& group, float delay, boo
                                                }
                                            }
                                        })}));
+}
+
+// The colour-with-colour charge builds: its swirl starts spinning and its core tightens
+// (shorter-lived particles) while the outward blast holds until the charge lets go.
+void chargeBoardBlast(EffectNode* blast) {
+    Node* root = blast ? blast->getEffectRoot() : nullptr;
+    if (!root) {
+        return;
+    }
+    Node* outward = root->getChildByName("explose_out");
+    auto* swirl = dynamic_cast<ParticleEmitter*>(root->getChildByName("glow1"));
+    auto* core = dynamic_cast<ParticleEmitter*>(root->getChildByName("inner"));
+    if (outward) {
+        outward->pause();
+        blast->runAction(Sequence::create({DelayTime::create(BLAST_RELEASE_SECONDS),
+                                           CallFunc::create([outward] { outward->resume(); })}));
+    }
+    if (swirl) {
+        blast->runAction(Sequence::create(
+            {DelayTime::create(SWIRL_SPIN_SECONDS),
+             CallFunc::create([swirl] { swirl->setRotationPerSecond(SWIRL_SPIN_DEGREES); })}));
+    }
+    if (core) {
+        blast->runAction(
+            Sequence::create({DelayTime::create(CORE_FIRST_SECONDS),
+                              CallFunc::create([core] { core->setLife(CORE_FIRST_LIFE); }),
+                              DelayTime::create(CORE_SECOND_SECONDS),
+                              CallFunc::create([core] { core->setLife(CORE_SECOND_LIFE); })}));
+    }
 }
 
 } // namespace
@@ -281,26 +319,27 @@ void RubicCandySprite::specialExplodeWithRubicCandy(CandySprite& handler,
         shade->runAction(
             Sequence::create({DelayTime::create(SHADE_SECONDS), RemoveSelf::create()}));
     }
-    board->showEffect(SpawnManager::getInstance()->spawnCandyExplosionEffect(
-                          EXPLODE_ANIM_COLOR_COLOR, handler.type),
-                      handler.getPosition(), BOARD_EFFECT_SECONDS, BOARD_EFFECT_SCALE, true);
+    EffectNode* blast = SpawnManager::getInstance()->spawnCandyExplosionEffect(
+        EXPLODE_ANIM_COLOR_COLOR, handler.type);
+    // Not given back to the pool: its emitters are retuned as it charges.
+    board->showEffect(blast, handler.getPosition(), BOARD_EFFECT_SECONDS, BOARD_EFFECT_SCALE,
+                      false);
+    chargeBoardBlast(blast);
     const unsigned star = SoundManager::playEffectSound(SoundManager::SOUND_BREAK_STAR);
     const int row = handler.cell->mRow;
     const int col = handler.cell->mCol;
-    bool colored = false;
+    std::vector<SweepHit> hits;
     for (int r = 0; r < board->mRows; ++r) {
         for (int c = 0; c < board->mCols; ++c) {
             CandySprite* piece = board->getCandy(r, c);
             if (!isSweepTarget(piece, board->getCell(r, c))) {
                 continue;
             }
-            claimForSweep(piece);
             const int distance = std::abs(r - row) + std::abs(c - col);
-            explodeLaterOn(board, piece, BOARD_DELAY + BOARD_STEP * static_cast<float>(distance),
-                           REASON_SPECIAL);
-            colored = colored || isColoredCandy(piece->type);
+            addSweepHit(hits, piece, BOARD_DELAY + BOARD_STEP * static_cast<float>(distance));
         }
     }
+    const bool colored = fireSweep(board, hits, REASON_SPECIAL, true);
     board->runAction(
         Sequence::create({DelayTime::create(BOARD_DELAY), CallFunc::create([star, colored] {
                               SoundManager::stopEffectSound(star);

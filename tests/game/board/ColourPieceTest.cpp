@@ -2,8 +2,16 @@
 // a bomb (the pieces of its colour become lines or bombs and go off) and the whole-board
 // blast of two colour pieces.
 #include "SpecialFixture.h"
+#include "engine/core/Files.h"
+#include "engine/scene/ParticleEmitter.h"
+#include "pieces/RubicCandySprite.h"
+#include "play/EffectNode.h"
+#include "play/SpawnManager.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -120,6 +128,65 @@ TEST_F(RubicPieceTest, TwoColourPiecesBlastTheWholeBoardFromTheTouchedOneOutward
     EXPECT_EQ(mBar->mScore - scoreBefore, 400 + 45 * 50 + 50); // and the ice
     expectConsistent();
     drop(pieces);
+}
+
+TEST_F(RubicPieceTest, TheWholeBoardChargeSpinsItsSwirlTightensItsCoreAndIsNeverReused) {
+    // The charge's layout with the three nodes the blast retunes as it builds.
+    const std::string root = Files::getInstance().getResourceRoot();
+    std::filesystem::create_directories(root + "/effect/particle");
+    std::ofstream(root + "/effect/particle/core.json") << R"({"life": 0.5})";
+    std::ofstream(root + "/effect/efx_die_rubic_rubic_bombing.csb")
+        << R"({"root": {"type": "Node", "name": "root", "children": [
+               {"type": "Particle", "name": "glow1", "file": "effect/particle/core.json"},
+               {"type": "Particle", "name": "inner", "file": "effect/particle/core.json"},
+               {"type": "Node", "name": "explose_out"}]}})";
+    SpawnManager::getInstance()->clear();
+    Board* board = play(11, "specials.json");
+    tap(3, 3);
+    // The blast appears on the board's effect layer when the combination fires.
+    EffectNode* blast = nullptr;
+    for (int frame = 0; frame < 60 && !blast; ++frame) {
+        step();
+        for (Node* child : board->mEffectLayer->getChildren()) {
+            auto* effect = dynamic_cast<EffectNode*>(child);
+            if (effect &&
+                effect->getKind() == getExplosionEffectKind(EXPLODE_ANIM_COLOR_COLOR, 0)) {
+                blast = effect;
+            }
+        }
+    }
+    ASSERT_NE(blast, nullptr);
+    Node* layout = blast->getEffectRoot();
+    auto* core = dynamic_cast<ParticleEmitter*>(layout->getChildByName("inner"));
+    auto* swirl = dynamic_cast<ParticleEmitter*>(layout->getChildByName("glow1"));
+    const Node* outward = layout->getChildByName("explose_out");
+    ASSERT_TRUE(core && swirl && outward);
+    struct Moment {
+        int frame; // since the blast appeared
+        float coreLife;
+        float swirlSpin;
+        bool outwardHeld;
+    };
+    int frame = 0;
+    for (const Moment& moment : {Moment{5, 0.5f, 0.0f, true}, Moment{66, 0.25f, 0.0f, true},
+                                 Moment{84, 0.25f, 500.0f, true}, Moment{144, 0.25f, 500.0f, false},
+                                 Moment{156, 0.2f, 500.0f, false}}) {
+        SCOPED_TRACE(moment.frame);
+        step(moment.frame - frame);
+        frame = moment.frame;
+        EXPECT_FLOAT_EQ(core->getLife(), moment.coreLife);
+        EXPECT_FLOAT_EQ(swirl->getRotationPerSecond(), moment.swirlSpin);
+        EXPECT_EQ(outward->isPaused(), moment.outwardHeld);
+    }
+    ASSERT_TRUE(settle());
+    // The next blast starts from the layout as made, not as the last one left it.
+    EffectNode* next = SpawnManager::getInstance()->spawnCandyExplosionEffect(
+        EXPLODE_ANIM_COLOR_COLOR, COLOR_PIECE_RED);
+    ASSERT_NE(next, nullptr);
+    auto* fresh = dynamic_cast<ParticleEmitter*>(next->getEffectRoot()->getChildByName("inner"));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FLOAT_EQ(fresh->getLife(), 0.5f);
+    next->release();
 }
 
 TEST_F(RubicPieceTest, TheColourBoosterOnALineStrikesAColourOfTheLevel) {

@@ -2,6 +2,7 @@
 // lines together sweep the cross, and a line hit by a sweep fires in turn.
 #include "SpecialFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -121,6 +122,23 @@ TEST_F(LinePieceTest, ALineHitByASweepFiresItsOwnLineOnce) {
     expectConsistent();
     drop(pieces);
     (void)board;
+}
+
+TEST_F(LinePieceTest, TheCrossDimsTheBoardForABlinkAndLeavesItAsItWas) {
+    Board* board = play(1, "specials.json");
+    tap(3, 3);
+    int dimmest = 255;
+    int dimFrames = 0;
+    for (int frame = 0; frame < 600 && !(frame > 10 && isSettled()); ++frame) {
+        step();
+        dimmest = std::min<int>(dimmest, board->getOpacity());
+        dimFrames += board->getOpacity() < 255 ? 1 : 0;
+    }
+    EXPECT_LE(dimmest, 105);
+    // 0.3 s down and back up, the bounce's length.
+    EXPECT_GE(dimFrames, 15);
+    EXPECT_LE(dimFrames, 19);
+    EXPECT_EQ(board->getOpacity(), 255);
 }
 
 TEST_F(LinePieceTest, TheLineBoosterOnALineFiresTheCross) {
