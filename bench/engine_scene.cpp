@@ -1,5 +1,6 @@
-// The engine's per-frame floor: visiting a tree of 1,000 transformed nodes, and a ticker
-// with 500 updates.
+// The engine's per-frame floor: visiting a tree of 1,000 transformed nodes (as drawn, with
+// every node turned, and as walked by a stage that draws nothing), and a ticker with 500
+// updates.
 #include "engine/core/ReleasePool.h"
 #include "engine/core/Stage.h"
 #include "engine/core/Ticker.h"
@@ -13,7 +14,7 @@ namespace {
 
 // A root, 10 groups, 100 rows and 900 cells (1,011 nodes), every level moved, scaled or
 // turned, with mixed z-orders so sorting is exercised too.
-Node* buildTree() {
+Node* buildTree(bool turnCells = false) {
     Node* root = Node::create();
     for (int g = 0; g < 10; ++g) {
         Node* group = Node::create();
@@ -30,6 +31,9 @@ Node* buildTree() {
                 cell->setContentSize(Size(70, 70));
                 cell->setAnchorPoint(Vec2(0.5f, 0.5f));
                 cell->setPosition(static_cast<float>(c * 70), 0.0f);
+                if (turnCells) {
+                    cell->setRotation(static_cast<float>(5 + c * 10));
+                }
                 row->addChild(cell, (c * 7) % 5);
             }
         }
@@ -54,6 +58,44 @@ void visitThousandNodes(benchmark::State& state) {
     root->release();
 }
 BENCHMARK(visitThousandNodes);
+
+// Every node turned: what a frame of the desktop pays per node for its transform.
+void visitThousandTurnedNodes(benchmark::State& state) {
+    Node* root = buildTree(true);
+    root->retain();
+    ReleasePool::getInstance().drain();
+    Renderer renderer;
+    SilentBackend backend;
+    renderer.setBackend(&backend);
+    for (auto _ : state) {
+        renderer.beginFrame();
+        root->visit(renderer, AffineTransform::identity());
+        renderer.endFrame();
+        benchmark::DoNotOptimize(renderer.getVisitCount());
+    }
+    root->release();
+}
+BENCHMARK(visitThousandTurnedNodes);
+
+// The frame of a stage that draws nothing, on a still tree and on one where a cell changes
+// its z-order every frame (the walk descends only to it).
+void walkThousandNodesWithoutDrawing(benchmark::State& state) {
+    Node* root = buildTree();
+    root->retain();
+    ReleasePool::getInstance().drain();
+    Node* cell = root->getChildren()[3]->getChildren()[4]->getChildren()[5];
+    const bool reorder = state.range(0) != 0;
+    int z = 0;
+    for (auto _ : state) {
+        if (reorder) {
+            cell->setLocalZOrder(++z % 5);
+        }
+        root->visitWithoutDrawing();
+    }
+    benchmark::DoNotOptimize(root->getChildren().data());
+    root->release();
+}
+BENCHMARK(walkThousandNodesWithoutDrawing)->Arg(0)->Arg(1);
 
 void tickerFiveHundredUpdates(benchmark::State& state) {
     Ticker ticker;

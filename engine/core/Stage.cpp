@@ -117,10 +117,16 @@ void Stage::drawFrame(float dt) {
     mInputRouter.deliverPending(mRunningScene);
 
     mRenderer.beginFrame();
-    if (mRunningScene) {
-        mRunningScene->visit(mRenderer, AffineTransform::identity());
+    if (!mDrawingEnabled) {
+        if (mRunningScene) {
+            mRunningScene->visitWithoutDrawing();
+        }
+    } else {
+        if (mRunningScene) {
+            mRunningScene->visit(mRenderer, AffineTransform::identity());
+        }
+        mRenderer.endFrame();
     }
-    mRenderer.endFrame();
 
     ReleasePool::getInstance().drain();
     ++mFrameCount;
@@ -148,4 +154,5 @@ void Stage::reset() {
     mTotalTime = 0.0;
     mDeltaTime = 0.0f;
     mAnimating = true;
+    mDrawingEnabled = true;
 }

@@ -9,6 +9,9 @@
 //   4. input that arrived since the last frame,
 //   5. visit and draw of the running scene,
 //   6. the release pool drains.
+// With drawing switched off (a host nobody watches: the level bot) step 5 only walks the
+// scene to sort children as the visit would, so the game sees the same tree either way;
+// the renderer's list stays empty and no draw call is counted.
 // A scene change asked for during a frame takes effect at the start of the next one, so
 // the scene that asked finishes its frame intact.
 //
@@ -78,6 +81,9 @@ public:
 
     // Runs one frame of dt seconds (see the order above).
     void drawFrame(float dt);
+    // On by default and after reset(); tests that count draw calls keep it on.
+    void setDrawingEnabled(bool enabled) { mDrawingEnabled = enabled; }
+    bool isDrawingEnabled() const { return mDrawingEnabled; }
     uint64_t getFrameCount() const { return mFrameCount; }
     double getTotalTime() const { return mTotalTime; }
     float getDeltaTime() const { return mDeltaTime; }
@@ -107,6 +113,7 @@ private:
     Size mFrameSize{720.0f, 1280.0f};
     float mAnimationInterval = 1.0f / 60.0f;
     bool mAnimating = true;
+    bool mDrawingEnabled = true;
 
     uint64_t mFrameCount = 0;
     double mTotalTime = 0.0;

@@ -97,10 +97,18 @@ void FadeTransition::cleanup() {
     Scene::cleanup();
 }
 
+Scene* FadeTransition::getShownScene() const {
+    return mElapsed < mDuration * 0.5 ? mOutScene : mInScene;
+}
+
+void FadeTransition::visitWithoutDrawing() {
+    if (Scene* shown = getShownScene()) {
+        shown->visitWithoutDrawing();
+    }
+}
+
 void FadeTransition::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
-    const bool firstHalf = mElapsed < mDuration * 0.5;
-    Scene* shown = firstHalf ? mOutScene : mInScene;
-    if (shown) {
+    if (Scene* shown = getShownScene()) {
         shown->visit(renderer, parentToWorld);
     }
     const uint8_t opacity = getOverlayOpacity();

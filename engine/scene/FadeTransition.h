@@ -33,6 +33,7 @@ public:
     void cleanup() override;
     void update(float dt) override;
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
+    void visitWithoutDrawing() override;
 
     FadeTransition() = default;
 
@@ -44,6 +45,9 @@ protected:
     void takeOutgoingScene(Scene* scene);
 
 private:
+    // The old scene over the first half of the fade, the new one over the second.
+    Scene* getShownScene() const;
+
     Scene* mInScene = nullptr;  // retained
     Scene* mOutScene = nullptr; // retained until the transition ends
     Color3B mFadeColor;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -159,6 +160,7 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->mOrderOfArrival = _nextOrderOfArrival++;
     mChildren.push_back(child);
     mChildrenOrderDirty = true;
+    markSortPending();
 
     child->updateDisplayedOpacity(mCascadeOpacity ? mDisplayedOpacity : 255);
     child->updateDisplayedColor(mCascadeColor ? mDisplayedColor : Color3B::WHITE);
@@ -275,6 +277,13 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->mLocalZOrder = localZOrder;
     child->mOrderOfArrival = _nextOrderOfArrival++;
     mChildrenOrderDirty = true;
+    markSortPending();
+}
+
+void Node::markSortPending() {
+    for (Node* node = this; node && !node->mSortPending; node = node->mParent) {
+        node->mSortPending = true;
+    }
 }
 
 void Node::sortAllChildren() {
@@ -290,7 +299,23 @@ void Node::sortAllChildren() {
 
 // --- Space conversions -------------------------------------------------------------------
 
+Node::TransformInputs Node::getTransformInputs() const {
+    return {{mPosition.x, mPosition.y, mAnchorPoint.x, mAnchorPoint.y, mContentSize.width,
+             mContentSize.height, mScaleX, mScaleY, mRotation,
+             mIgnoreAnchorForPosition ? 1.0f : 0.0f}};
+}
+
 AffineTransform Node::getNodeToParentTransform() const {
+    const TransformInputs inputs = getTransformInputs();
+    if (!mTransformCached || std::memcmp(&inputs, &mCachedInputs, sizeof inputs) != 0) {
+        mCachedTransform = computeNodeToParentTransform();
+        mCachedInputs = inputs;
+        mTransformCached = true;
+    }
+    return mCachedTransform;
+}
+
+AffineTransform Node::computeNodeToParentTransform() const {
     const Vec2 anchor = getAnchorPointInPoints();
     // A layer placed "at" a point has its bottom-left corner there, but still turns and
     // scales about its anchor.
@@ -511,3 +536,17 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}
+
+void Node::visitWithoutDrawing() {
+    if (!mSortPending || !mVisible) {
+        return;
+    }
+    sortAllChildren();
+    bool pending = false;
+    for (Node* child : mChildren) {
+        child->visitWithoutDrawing();
+        // A hidden child keeps its pending sort for the frame it shows again.
+        pending = pending || child->mSortPending;
+    }
+    mSortPending = pending;
+}

@@ -128,6 +128,8 @@ public:
     uint64_t getOrderOfArrival() const { return mOrderOfArrival; }
 
     // --- Space conversions -------------------------------------------------------------
+    // Kept from the last call and made again only when position, anchor, content size,
+    // scale, rotation or the ignore-anchor flag changed since.
     AffineTransform getNodeToParentTransform() const;
     AffineTransform getParentToNodeTransform() const;
     AffineTransform getNodeToWorldTransform() const;
@@ -184,6 +186,11 @@ public:
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
     // Adds this node's own commands; `nodeToWorld` maps content space to the world.
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld);
+    // The frame of a stage that draws nothing: reaches the nodes `visit` would reach and
+    // sorts their children as it does, computing no transform and adding no command. It
+    // only descends where a sort is pending, so a still tree costs next to nothing. A node
+    // whose visit reaches nodes other than its children overrides both.
+    virtual void visitWithoutDrawing();
 
     // Public so the create pattern can reach it; the destructor is protected, so nodes
     // live on the heap and die by release().
@@ -220,12 +227,33 @@ protected:
     int mLocalZOrder = 0;
     uint64_t mOrderOfArrival = 0;
     bool mChildrenOrderDirty = false;
+    // Set when this node's children, or those of a node below it, may need sorting; every
+    // ancestor of a node with the flag has it too, so visitWithoutDrawing can skip a whole
+    // subtree without it. A subclass whose visit reaches nodes that are not its children
+    // keeps the flag set while it has them (see StencilClip).
+    bool mSortPending = false;
+    // Sets mSortPending here and up the parents, stopping at the first that has it.
+    void markSortPending();
 
     bool mRunning = false;
     bool mPaused = false;
 
 private:
+    // What a node-to-parent transform is made from, compared bit for bit (so -0 and NaN
+    // give what a fresh computation gives) rather than tracked by setters: subclasses may
+    // write the protected members directly.
+    struct TransformInputs {
+        float values[10];
+    };
+    TransformInputs getTransformInputs() const;
+    AffineTransform computeNodeToParentTransform() const;
+
     void insertChild(Node* child, int localZOrder);
     void detachChild(size_t index, bool cleanup);
     void applyPause();
+
+    // The main thread's cache of getNodeToParentTransform (the engine is single-threaded).
+    mutable TransformInputs mCachedInputs{};
+    mutable AffineTransform mCachedTransform;
+    mutable bool mTransformCached = false;
 };

@@ -36,6 +36,9 @@ void StencilClip::setStencil(Node* stencil) {
     }
     Node* previous = mStencil;
     mStencil = stencil;
+    if (mStencil) {
+        markSortPending();
+    }
     if (previous) {
         if (previous->isRunning()) {
             previous->onExitTransitionDidStart();
@@ -130,4 +133,16 @@ void StencilClip::visit(Renderer& renderer, const AffineTransform& parentToWorld
     renderer.beginStencilContent();
     visitChildren(renderer, nodeToWorld);
     renderer.popStencil();
+}
+
+void StencilClip::visitWithoutDrawing() {
+    if (!mVisible || (!mStencil && !mInverted)) {
+        return;
+    }
+    if (mStencil) {
+        mStencil->visitWithoutDrawing();
+    }
+    Node::visitWithoutDrawing();
+    // A sort pending under the stencil cannot reach us through parents: keep the flag.
+    mSortPending = mSortPending || mStencil;
 }

@@ -42,6 +42,8 @@ public:
     bool isInverted() const { return mInverted; }
 
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
+    // Walks the stencil node too, even inside clips nested too deep to draw it.
+    void visitWithoutDrawing() override;
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExitTransitionDidStart() override;

@@ -8,8 +8,6 @@
 #include "play/TargetBar.h"
 
 #include <cmath>
-#include <map>
-#include <vector>
 
 namespace {
 
@@ -17,41 +15,87 @@ std::string cellName(int row, int col) {
     return "cell " + std::to_string(row) + " " + std::to_string(col);
 }
 
+// What keeps the board from being at rest, the first found: the piece's cell for
+// REST_PIECE_MOVES.
+enum RestBlocker {
+    REST_NONE,
+    REST_NO_BOARD,
+    REST_STATE,
+    REST_COOLDOWN,
+    REST_SHUFFLE,
+    REST_SELECTED_GROUP,
+    REST_RELEASED_GROUP,
+    REST_TURN_END,
+    REST_PIECE_MOVES,
+};
+
+RestBlocker findRestBlocker(const Board* board, int& row, int& col) {
+    if (!board) {
+        return REST_NO_BOARD;
+    }
+    if (board->mState != Board::BOARD_READY && board->mState != Board::BOARD_BOOSTER) {
+        return REST_STATE;
+    }
+    if (board->mCooldown > 0.0f) {
+        return REST_COOLDOWN;
+    }
+    if (board->mShuffling) {
+        return REST_SHUFFLE;
+    }
+    if (!board->mPendingGroups.isEmpty()) {
+        for (const CandyList* group : board->mPendingGroups) {
+            if (!group->mReady) {
+                return REST_SELECTED_GROUP;
+            }
+        }
+        return REST_RELEASED_GROUP;
+    }
+    if (board->mMovePlayed) {
+        return REST_TURN_END;
+    }
+    for (row = 0; row < board->mRows; ++row) {
+        for (col = 0; col < board->mCols; ++col) {
+            const CandySprite* piece = board->mCandies[row][col];
+            if (piece && (piece->moveState != CandySprite::MOVE_REST || piece->path)) {
+                return REST_PIECE_MOVES;
+            }
+        }
+    }
+    return REST_NONE;
+}
+
 } // namespace
+
+bool BoardProbe::isBoardAtRest() {
+    int row = 0;
+    int col = 0;
+    return findRestBlocker(Board::getInstance(), row, col) == REST_NONE;
+}
 
 std::string BoardProbe::whyNotAtRest() {
     const Board* board = Board::getInstance();
-    if (!board) {
+    int row = 0;
+    int col = 0;
+    switch (findRestBlocker(board, row, col)) {
+    case REST_NONE:
+        break;
+    case REST_NO_BOARD:
         return "there is no board";
-    }
-    if (board->mState != Board::BOARD_READY && board->mState != Board::BOARD_BOOSTER) {
+    case REST_STATE:
         return "the board is " + getStateName(board->mState);
-    }
-    if (board->mCooldown > 0.0f) {
+    case REST_COOLDOWN:
         return "the touch cooldown runs";
-    }
-    if (board->mShuffling) {
+    case REST_SHUFFLE:
         return "the board shuffles";
-    }
-    if (!board->mPendingGroups.isEmpty()) {
-        bool selected = false;
-        for (const CandyList* group : board->mPendingGroups) {
-            selected = selected || !group->mReady;
-        }
-        return selected ? "a selected group waits for its release"
-                        : "a released group waits to explode";
-    }
-    if (board->mMovePlayed) {
+    case REST_SELECTED_GROUP:
+        return "a selected group waits for its release";
+    case REST_RELEASED_GROUP:
+        return "a released group waits to explode";
+    case REST_TURN_END:
         return "the turn end of the last move has not been played";
-    }
-    for (int row = 0; row < board->mRows; ++row) {
-        for (int col = 0; col < board->mCols; ++col) {
-            const CandySprite* piece = board->mCandies[row][col];
-            if (piece && (piece->moveState != CandySprite::MOVE_REST || piece->path)) {
-                return "the piece at " + cellName(row, col) + " moves (state " +
-                       std::to_string(piece->moveState) + ")";
-            }
-        }
+    case REST_PIECE_MOVES:
+        return "the piece at " + cellName(row, col) + " moves (state " +
+               std::to_string(board->mCandies[row][col]->moveState) + ")";
     }
     return "";
 }
@@ -134,9 +178,6 @@ std::string BoardProbe::findViolation(bool atRest) {
 }
 
 std::string BoardProbe::findGridViolation(const Board* board) {
-    // Pieces in the order they are first met, so that a report never depends on addresses.
-    std::vector<const CandySprite*> pieces;
-    std::map<const CandySprite*, int> cellsHeld;
     for (int row = 0; row < board->mRows; ++row) {
         for (int col = 0; col < board->mCols; ++col) {
             const Cell* cell = board->mCells[row][col];
@@ -168,25 +209,43 @@ std::string BoardProbe::findGridViolation(const Board* board) {
             }
             const int homeRow = piece->cell->mRow;
             const int homeCol = piece->cell->mCol;
-            const bool twoByTwo = CandySprite::isTwoByTwo(piece->type);
-            const bool home = twoByTwo ? (row - homeRow == 0 || row - homeRow == 1) &&
-                                             (col - homeCol == 0 || col - homeCol == 1)
-                                       : row == homeRow && col == homeCol;
+            const bool home = CandySprite::isTwoByTwo(piece->type)
+                                  ? (row - homeRow == 0 || row - homeRow == 1) &&
+                                        (col - homeCol == 0 || col - homeCol == 1)
+                                  : row == homeRow && col == homeCol;
             if (!home) {
                 return cellName(row, col) + " holds the piece of " + cellName(homeRow, homeCol);
             }
-            if (cellsHeld[piece]++ == 0) {
-                pieces.push_back(piece);
-            }
         }
     }
-    for (const CandySprite* piece : pieces) {
-        const int count = cellsHeld[piece];
-        const int expected = CandySprite::isTwoByTwo(piece->type) ? 4 : 1;
-        if (count != expected) {
-            return "the piece of kind " + std::to_string(piece->type) + " at " +
-                   cellName(piece->cell->mRow, piece->cell->mCol) + " is on " +
-                   std::to_string(count) + " cells instead of " + std::to_string(expected);
+    // Every piece now lies on its home cell, or within its 2 × 2 block: a 1 × 1 piece is on
+    // exactly one cell, and a 2 × 2 one is counted on its block. Pieces are judged in the
+    // order they are first met, so that a report never depends on addresses.
+    for (int row = 0; row < board->mRows; ++row) {
+        for (int col = 0; col < board->mCols; ++col) {
+            const CandySprite* piece = board->mCandies[row][col];
+            if (!piece || !CandySprite::isTwoByTwo(piece->type)) {
+                continue;
+            }
+            const int homeRow = piece->cell->mRow;
+            const int homeCol = piece->cell->mCol;
+            int count = 0;
+            bool metBefore = false;
+            for (int r = homeRow; r <= homeRow + 1; ++r) {
+                for (int c = homeCol; c <= homeCol + 1; ++c) {
+                    if (r < 0 || r >= board->mRows || c < 0 || c >= board->mCols ||
+                        board->mCandies[r][c] != piece) {
+                        continue;
+                    }
+                    ++count;
+                    metBefore = metBefore || r < row || (r == row && c < col);
+                }
+            }
+            if (!metBefore && count != 4) {
+                return "the piece of kind " + std::to_string(piece->type) + " at " +
+                       cellName(homeRow, homeCol) + " is on " + std::to_string(count) +
+                       " cells instead of 4";
+            }
         }
     }
     return "";

@@ -30,8 +30,9 @@ class BoardProbe {
 public:
     enum Verdict { VERDICT_NONE, VERDICT_WON, VERDICT_LOST, VERDICT_OUT_OF_MOVES };
 
-    // Whether the live board would take a touch now (see the notes above).
-    static bool isBoardAtRest() { return whyNotAtRest().empty(); }
+    // Whether the live board would take a touch now (see the notes above). Asked every
+    // frame of a `rest`, so it builds no message.
+    static bool isBoardAtRest();
     // What keeps the board from being at rest ("a released group waits to explode", ...),
     // "" when it is at rest; for messages.
     static std::string whyNotAtRest();

@@ -1,6 +1,7 @@
 #include "script/LevelBot.h"
 
 #include "board/Board.h"
+#include "engine/core/Stage.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
 #include "play/TargetBar.h"
@@ -29,11 +30,26 @@ double rounded(double value) {
            100.0;
 }
 
+// Switches the stage's drawing off for its lifetime, then back to what it was.
+class DrawingOff {
+public:
+    DrawingOff() : mWasEnabled(Stage::getInstance().isDrawingEnabled()) {
+        Stage::getInstance().setDrawingEnabled(false);
+    }
+    ~DrawingOff() { Stage::getInstance().setDrawingEnabled(mWasEnabled); }
+    DrawingOff(const DrawingOff&) = delete;
+    DrawingOff& operator=(const DrawingOff&) = delete;
+
+private:
+    bool mWasEnabled;
+};
+
 } // namespace
 
 LevelBot::LevelBot(std::ostream& err) : mErr(err), mRunner(mSink, err) {}
 
 int LevelBot::run(const BotOptions& options, std::vector<BotLevelStats>& stats) {
+    DrawingOff drawingOff;
     stats.clear();
     for (int level = options.from; level <= options.to; ++level) {
         BotLevelStats levelStats;

@@ -14,6 +14,11 @@
 //   lost run with groups left was a time bomb. Moves per second (taps the game took over
 //   the wall time from each run's settled start to its verdict) is the only figure that
 //   depends on the machine.
+// - Nobody watches the bot, so the stage draws nothing while it plays
+//   (Stage::setDrawingEnabled): every frame still runs its updates, actions and input in
+//   order and keeps the tree sorted as a drawn frame would, so the game plays the same,
+//   several times faster. Scripts keep drawing: a script that replays a bug report must
+//   run the draw code too.
 //
 // Ownership: owns its ScriptRunner (and so the headless host) while it lives; the stage
 // and the catalogue are the process's, set up as for a script. The error stream must

@@ -6,7 +6,9 @@
 // points are in design points (y up), the space the game thinks in.
 //
 // The host installs a silent render backend, which draws nothing but counts the draw
-// calls a real one would make.
+// calls a real one would make. A run nobody counts draw calls of (the level bot) can also
+// switch the stage's drawing off (Stage::setDrawingEnabled): the scene is then not visited
+// for drawing at all, and the game plays the same.
 //
 // Ownership: the host owns its backend; the stage stays the process-wide one.
 #pragma once
