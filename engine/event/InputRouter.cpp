@@ -4,22 +4,62 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstddef>
+#include <cstdint>
 
 namespace {
 
-// Drawing order of every node in the tree: the same walk `Node::visit` makes.
-void collectDrawOrder(Node* node, std::unordered_map<const Node*, size_t>& order) {
-    node->sortAllChildren();
-    const auto& children = node->getChildren();
+// One step of a node's path from the scene: the keys its parent sorts its children by.
+struct PathStep {
+    int z;
+    uint64_t arrival;
+};
+
+// Appends the path from `root` down to `node` (root's child first) and returns true, or
+// leaves `steps` as it was and returns false when `node` is not in root's tree. Ranking
+// listeners by their paths costs a few parent hops each, where a drawing-order walk of the
+// whole tree would cost every node on every touch.
+bool appendPath(const Node* node, const Node* root, std::vector<PathStep>& steps) {
+    const size_t begin = steps.size();
+    const Node* at = node;
+    for (; at != root && at->getParent(); at = at->getParent()) {
+        steps.push_back({at->getLocalZOrder(), at->getOrderOfArrival()});
+    }
+    if (at != root) {
+        steps.resize(begin);
+        return false;
+    }
+    std::reverse(steps.begin() + static_cast<std::ptrdiff_t>(begin), steps.end());
+    return true;
+}
+
+// A listener's node, placed in the tree by its path in a shared buffer of steps.
+struct Placed {
+    size_t index;
+    size_t pathBegin;
+    size_t pathLength;
+};
+
+// True when `a` is drawn before `b`, the order `Node::visit` gives: children by (z,
+// arrival), those with negative z before their parent and the rest after it. Arrival
+// stamps are unique, so the first step that differs is where the two paths part.
+bool drawnBefore(const Placed& a, const Placed& b, const std::vector<PathStep>& steps) {
+    const PathStep* pa = steps.data() + a.pathBegin;
+    const PathStep* pb = steps.data() + b.pathBegin;
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        collectDrawOrder(children[i], order);
+    while (i < a.pathLength && i < b.pathLength && pa[i].arrival == pb[i].arrival) {
+        ++i;
     }
-    order.emplace(node, order.size());
-    for (; i < children.size(); ++i) {
-        collectDrawOrder(children[i], order);
+    if (i == a.pathLength && i == b.pathLength) {
+        return false; // the same node
     }
+    if (i == a.pathLength) {
+        return pb[i].z >= 0; // `a` is an ancestor of `b`
+    }
+    if (i == b.pathLength) {
+        return pa[i].z < 0; // `b` is an ancestor of `a`
+    }
+    return pa[i].z != pb[i].z ? pa[i].z < pb[i].z : pa[i].arrival < pb[i].arrival;
 }
 
 } // namespace
@@ -206,59 +246,58 @@ bool InputRouter::canHear(const Node* node) {
 }
 
 std::vector<size_t> InputRouter::touchOrder(Scene* scene) const {
-    std::unordered_map<const Node*, size_t> drawOrder;
-    if (scene) {
-        collectDrawOrder(scene, drawOrder);
-    }
-    struct Ranked {
-        size_t index;
-        int band;      // 0: negative fixed, 1: nodes, 2: other fixed
-        long long key; // within the band, ascending
-    };
-    std::vector<Ranked> ranked;
+    std::vector<size_t> negativeFixed;
+    std::vector<size_t> otherFixed;
+    std::vector<Placed> placed;
+    std::vector<PathStep> steps;
     for (size_t i = 0; i < mTouchEntries.size(); ++i) {
         const TouchEntry& e = mTouchEntries[i];
         if (e.removed) {
             continue;
         }
         if (!e.node) {
-            ranked.push_back({i, e.priority < 0 ? 0 : 2, e.priority});
+            (e.priority < 0 ? negativeFixed : otherFixed).push_back(i);
             continue;
         }
-        auto it = drawOrder.find(e.node);
-        if (it != drawOrder.end()) {
-            // Drawn later means on top, which hears first.
-            ranked.push_back({i, 1, -static_cast<long long>(it->second)});
+        const size_t begin = steps.size();
+        if (appendPath(e.node, scene, steps)) {
+            placed.push_back({i, begin, steps.size() - begin});
         }
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-        return a.band != b.band ? a.band < b.band : a.key < b.key;
+    auto byPriority = [this](size_t a, size_t b) {
+        return mTouchEntries[a].priority < mTouchEntries[b].priority;
+    };
+    std::stable_sort(negativeFixed.begin(), negativeFixed.end(), byPriority);
+    std::stable_sort(otherFixed.begin(), otherFixed.end(), byPriority);
+    // Drawn later means on top, which hears first.
+    std::stable_sort(placed.begin(), placed.end(), [&steps](const Placed& a, const Placed& b) {
+        return drawnBefore(b, a, steps);
     });
-    std::vector<size_t> order;
-    order.reserve(ranked.size());
-    for (const Ranked& r : ranked) {
-        order.push_back(r.index);
+    std::vector<size_t> order = std::move(negativeFixed);
+    order.reserve(order.size() + placed.size() + otherFixed.size());
+    for (const Placed& p : placed) {
+        order.push_back(p.index);
     }
+    order.insert(order.end(), otherFixed.begin(), otherFixed.end());
     return order;
 }
 
 std::vector<size_t> InputRouter::keyOrder(Scene* scene) const {
-    std::unordered_map<const Node*, size_t> drawOrder;
-    if (scene) {
-        collectDrawOrder(scene, drawOrder);
-    }
-    std::vector<std::pair<size_t, size_t>> ranked; // (draw order, entry index)
+    std::vector<Placed> placed;
+    std::vector<PathStep> steps;
     for (size_t i = 0; i < mKeyEntries.size(); ++i) {
-        auto it = drawOrder.find(mKeyEntries[i].node);
-        if (!mKeyEntries[i].removed && it != drawOrder.end()) {
-            ranked.emplace_back(it->second, i);
+        const size_t begin = steps.size();
+        if (!mKeyEntries[i].removed && appendPath(mKeyEntries[i].node, scene, steps)) {
+            placed.push_back({i, begin, steps.size() - begin});
         }
     }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(placed.begin(), placed.end(), [&steps](const Placed& a, const Placed& b) {
+        return drawnBefore(b, a, steps);
+    });
     std::vector<size_t> order;
-    for (const auto& r : ranked) {
-        order.push_back(r.second);
+    order.reserve(placed.size());
+    for (const Placed& p : placed) {
+        order.push_back(p.index);
     }
     return order;
 }

@@ -7,6 +7,9 @@
 // - Listeners are bound to a node and hear touches in drawing order reversed: what is
 //   drawn on top hears first. Fixed-priority listeners (not bound to a node) hear before
 //   node listeners when their priority is negative and after them otherwise, lower first.
+//   A touch ranks only the listeners' nodes, each by its path from the scene (the z-order
+//   and order of arrival at every level, as parents sort their children), so it costs a
+//   few steps per listener however large the tree is, and sorts no children itself.
 // - Began goes to each listener in turn; a listener claims the touch by returning true.
 //   Moved, ended and cancelled go only to the listeners that claimed it.
 // - A claimer that swallows hides the touch from every listener after it.

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -181,43 +183,23 @@ private:
     std::set<std::string> mAsked;
 };
 
-} // namespace
+// A descriptor file as read once: what every emitter made from it starts with.
+struct ParticleDescriptor {
+    bool usable = false; // false: missing or broken, already warned about
+    ParticleConfig config;
+    bool namedTexture = false;
+    std::string texture;
+};
 
-ParticleEmitter* ParticleEmitter::create(const std::string& descriptorName) {
-    return createAutoreleased<ParticleEmitter>(descriptorName);
-}
+// Effects make the same few emitters many times a move; each file is read, parsed and
+// warned about once, until ParticleEmitter::clearCache.
+std::unordered_map<std::string, ParticleDescriptor> _descriptors;
 
-ParticleEmitter* ParticleEmitter::createWithConfig(const ParticleConfig& config) {
-    return createAutoreleased<ParticleEmitter>(config);
-}
-
-bool ParticleEmitter::init(const ParticleConfig& config) {
-    if (!Node::init()) {
-        return false;
-    }
-    mRandom.seed(static_cast<uint32_t>(Random::getInstance().nextInt(0, 0x7fffffff)));
-    setConfig(config);
-    setTexture(nullptr);
-    return true;
-}
-
-bool ParticleEmitter::init(const std::string& descriptorName) {
-    if (!init(ParticleConfig())) {
-        return false;
-    }
-    if (!readDescriptor(descriptorName)) {
-        // An emitter that emits nothing, so that the caller's tree stays as it expects.
-        mConfig.maxParticles = 0;
-        mActive = false;
-    }
-    return true;
-}
-
-bool ParticleEmitter::readDescriptor(const std::string& name) {
+ParticleDescriptor parseDescriptor(const std::string& name) {
     Files& files = Files::getInstance();
     if (files.fullPathForFilename(name).empty()) {
         LOG_WARNING(kTag, "%s: no such particle file; the emitter stays empty", name.c_str());
-        return false;
+        return {};
     }
     const std::string text = files.getStringFromFile(name);
     rapidjson::Document document;
@@ -226,16 +208,16 @@ bool ParticleEmitter::readDescriptor(const std::string& name) {
         LOG_WARNING(kTag, "%s: not JSON (%s at byte %zu); the emitter stays empty", name.c_str(),
                     rapidjson::GetParseError_En(document.GetParseError()),
                     document.GetErrorOffset());
-        return false;
+        return {};
     }
     if (!document.IsObject()) {
         LOG_WARNING(kTag, "%s: the top level must be an object; the emitter stays empty",
                     name.c_str());
-        return false;
+        return {};
     }
     ParticleConfig c;
     DescriptorReader read(document, name);
-    read.integer("maxParticles", c.maxParticles, 0, MAX_PARTICLES);
+    read.integer("maxParticles", c.maxParticles, 0, ParticleEmitter::MAX_PARTICLES);
     read.number("emissionRate", c.emissionRate, 0.0f, 1e6f);
     read.number("duration", c.duration, -1.0f, 1e6f);
     read.number("life", c.life, 0.0f, kMaxLife);
@@ -268,19 +250,74 @@ bool ParticleEmitter::readDescriptor(const std::string& name) {
         c.blend = blend == 0 ? BlendMode::Alpha : BlendMode::Additive;
     }
     read.boolean("autoRemove", c.autoRemove);
-    std::string texture;
-    const bool namedTexture = read.string("texture", texture);
+    ParticleDescriptor descriptor;
+    descriptor.usable = true;
+    descriptor.namedTexture = read.string("texture", descriptor.texture);
     const std::string unknown = read.unknownKeys();
     if (!unknown.empty()) {
         LOG_WARNING(kTag, "%s: unknown keys %s are ignored", name.c_str(), unknown.c_str());
     }
-    setConfig(c);
+    descriptor.config = c;
+    return descriptor;
+}
 
-    if (namedTexture) {
-        if (SpriteFrame* frame = SpriteFrameCache::getInstance().findFrame(texture)) {
+} // namespace
+
+ParticleEmitter* ParticleEmitter::create(const std::string& descriptorName) {
+    return createAutoreleased<ParticleEmitter>(descriptorName);
+}
+
+ParticleEmitter* ParticleEmitter::createWithConfig(const ParticleConfig& config) {
+    return createAutoreleased<ParticleEmitter>(config);
+}
+
+bool ParticleEmitter::init(const ParticleConfig& config) {
+    if (!Node::init()) {
+        return false;
+    }
+    mRandom.seed(static_cast<uint32_t>(Random::getInstance().nextInt(0, 0x7fffffff)));
+    setConfig(config);
+    setTexture(nullptr);
+    return true;
+}
+
+bool ParticleEmitter::init(const std::string& descriptorName) {
+    if (!init(ParticleConfig())) {
+        return false;
+    }
+    if (!readDescriptor(descriptorName)) {
+        // An emitter that emits nothing, so that the caller's tree stays as it expects.
+        mConfig.maxParticles = 0;
+        mActive = false;
+    }
+    return true;
+}
+
+void ParticleEmitter::clearCache() {
+    _descriptors.clear();
+}
+
+bool ParticleEmitter::readDescriptor(const std::string& name) {
+    // The root and the number of search paths are part of the key: a new root, or a
+    // search path that may now find a missing name, reads the file afresh.
+    const Files& files = Files::getInstance();
+    const std::string key = files.getResourceRoot() + '\n' +
+                            std::to_string(files.getSearchPaths().size()) + '\n' + name;
+    auto it = _descriptors.find(key);
+    if (it == _descriptors.end()) {
+        it = _descriptors.emplace(key, parseDescriptor(name)).first;
+    }
+    const ParticleDescriptor& descriptor = it->second;
+    if (!descriptor.usable) {
+        return false;
+    }
+    setConfig(descriptor.config);
+    // Resolved at each use: atlases and textures come and go independently of the cache.
+    if (descriptor.namedTexture) {
+        if (SpriteFrame* frame = SpriteFrameCache::getInstance().findFrame(descriptor.texture)) {
             setTextureFrame(frame);
         } else {
-            setTexture(TextureCache::getInstance().getTexture(texture));
+            setTexture(TextureCache::getInstance().getTexture(descriptor.texture));
         }
     }
     return true;

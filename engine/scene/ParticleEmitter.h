@@ -43,11 +43,20 @@
 //   }
 // A value's variance spreads it evenly over value ± variance.
 //
+// - Descriptors are read once: the first emitter made from a name reads and checks the
+//   file, and later ones start from what it gave (per resource root and name, for the
+//   process, main thread only), so an effect never waits on a disk read and a parse.
+//   clearCache() forgets them (tools and tests that rewrite files use it). The texture a
+//   descriptor names is looked up again for each emitter, so atlases loaded or dropped
+//   since are seen.
+//
 // Bad input: a descriptor that is missing, not JSON or not an object gives an emitter
 // that emits nothing, with one warning naming the file and the fault; a key with a value
 // of the wrong kind or out of range is warned about by name and keeps its default;
-// unknown keys are listed in one warning. A texture that does not load falls back to the
-// soft dot (the texture cache warns).
+// unknown keys are listed in one warning. These warnings come once per file, when it is
+// first read, not for every emitter made from it (a broken effect would otherwise warn on
+// every explosion); a broken file stays broken until clearCache. A texture that does not
+// load falls back to the soft dot (the texture cache warns).
 //
 // Ownership: the emitter retains its texture (or frame's texture) and owns its particles.
 //
@@ -114,6 +123,9 @@ public:
     bool init(const ParticleConfig& config);
     using Node::init;
 
+    // Forgets every descriptor read so far, and which were broken.
+    static void clearCache();
+
     // Replaces the whole configuration (the particles alive keep going); values out of
     // range are clamped.
     void setConfig(const ParticleConfig& config);
@@ -179,7 +191,8 @@ private:
     void emit(const AffineTransform& nodeToWorld);
     // value ± variance
     float spread(float value, float variance);
-    // Reads the descriptor into mConfig; false (after one warning) when it is unusable.
+    // Sets mConfig and the texture from the descriptor (read on first use); false when it
+    // is unusable.
     bool readDescriptor(const std::string& name);
 
     ParticleConfig mConfig;

@@ -72,6 +72,8 @@ void LayoutLoader::clearCache() {
     _reported.clear();
     Timeline::forgetReports();
     ImageFinder::forgetReports();
+    // Layouts name particle descriptors, which are cached the same way.
+    ParticleEmitter::clearCache();
 }
 
 std::shared_ptr<const LayoutData> LayoutLoader::getData(const std::string& file) {

@@ -17,7 +17,7 @@
 // - A file is read and checked once and kept as a LayoutData; each load builds fresh
 //   nodes from it. Effects are made from the same few files hundreds of times a level, and
 //   a broken file warns once rather than on every explosion. clearCache() forgets
-//   (tools and tests that rewrite files use it).
+//   (tools and tests that rewrite files use it), the particle descriptors too.
 // - Embedded layouts (EmbedNode) are built when the file that names them is loaded, with
 //   a chain of files being built: an embed that names a file already on the chain (itself,
 //   directly or through others) is refused, and so are chains longer than

@@ -2,10 +2,14 @@
 
 #include "StageFixture.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/StencilClip.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -206,6 +210,185 @@ TEST_F(InputRouterTest, CustomEventsReachTheirListenersWithThePayload) {
     router().removeCustomListener(id);
     router().dispatchCustomEvent("coins", &amount);
     EXPECT_EQ(received, 5);
+}
+
+// The reference for the ranking: a walk of the whole tree in drawing order, as `visit`
+// makes it.
+void collectDrawOrder(Node* node, std::unordered_map<const Node*, size_t>& order) {
+    node->sortAllChildren();
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        collectDrawOrder(children[i], order);
+    }
+    order.emplace(node, order.size());
+    for (; i < children.size(); ++i) {
+        collectDrawOrder(children[i], order);
+    }
+}
+
+// Random trees with everything that moves a listener in the ranking or out of it: nested
+// and negative z-orders, many equal ones, reorders still waiting for their sort when the
+// touch comes, hidden and paused nodes, a clip's stencil (running but not a child), a
+// detached subtree, several listeners on one node, fixed priorities and disabled
+// listeners. Every listener declines, so each one that may hear does, in the router's
+// order; that order must be the one the walk gives.
+class InputRouterRandomTreeTest : public InputRouterTest {
+protected:
+    struct Heard {
+        Node* node; // null for a fixed priority
+        int priority;
+        bool enabled;
+    };
+
+    void buildAndCompare(unsigned seed) {
+        std::mt19937 random(seed);
+        auto pick = [&random](int lo, int hi) {
+            return std::uniform_int_distribution<int>(lo, hi)(random);
+        };
+        std::vector<Node*> inScene{mScene};
+        std::vector<Node*> candidates{mScene};
+        const int count = pick(1, 60);
+        for (int i = 0; i < count; ++i) {
+            Node* node = Node::create();
+            inScene[static_cast<size_t>(pick(0, static_cast<int>(inScene.size()) - 1))]->addChild(
+                node, pick(-2, 2));
+            inScene.push_back(node);
+            candidates.push_back(node);
+        }
+        Node* detached = Node::create();
+        detached->retain();
+        detached->addChild(Node::create(), 1);
+        mKeep.push_back(detached);
+        candidates.push_back(detached);
+        candidates.push_back(detached->getChildren()[0]);
+        Node* stencil = Node::create();
+        StencilClip* clip = StencilClip::create(stencil);
+        inScene[static_cast<size_t>(pick(0, static_cast<int>(inScene.size()) - 1))]->addChild(
+            clip, pick(-1, 1));
+        candidates.push_back(stencil);
+        candidates.push_back(clip);
+
+        const int listeners = pick(1, 25);
+        for (int i = 0; i < listeners; ++i) {
+            const bool fixed = pick(0, 5) == 0;
+            Node* node = fixed ? nullptr
+                               : candidates[static_cast<size_t>(
+                                     pick(0, static_cast<int>(candidates.size()) - 1))];
+            addHeard(node, pick(-3, 3), pick(0, 7) != 0);
+        }
+        step(); // everything is sorted once
+
+        for (size_t i = 1; i < inScene.size(); ++i) {
+            switch (pick(0, 9)) {
+            case 0:
+                inScene[i]->setLocalZOrder(pick(-2, 2));
+                break;
+            case 1:
+                inScene[i]->setVisible(false);
+                break;
+            case 2:
+                inScene[i]->pause();
+                break;
+            case 3:
+                inScene[i]->addChild(Node::create(), pick(-2, 2));
+                break;
+            default:
+                break;
+            }
+        }
+
+        router().queueTouch(TouchPhase::Began, Vec2(10, 10));
+        router().queueKey(KEY_BACK, false);
+        step();
+        EXPECT_EQ(mTouchLog, expectedOrder(true));
+        EXPECT_EQ(mKeyLog, expectedOrder(false));
+    }
+
+    void addHeard(Node* node, int priority, bool enabled) {
+        const size_t id = mHeard.size();
+        mHeard.push_back({node, priority, enabled});
+        TouchListener* touch = TouchListener::create();
+        touch->setEnabled(enabled);
+        touch->onTouchBegan = [this, id](Touch*, InputEvent*) {
+            mTouchLog.push_back(id);
+            return false;
+        };
+        KeyListener* key = KeyListener::create();
+        key->setEnabled(enabled);
+        key->onKeyReleased = [this, id](int, InputEvent*) { mKeyLog.push_back(id); };
+        if (node) {
+            router().addTouchListener(touch, node);
+            router().addKeyListener(key, node);
+        } else {
+            router().addTouchListenerWithFixedPriority(touch, priority);
+        }
+    }
+
+    std::vector<size_t> expectedOrder(bool touches) {
+        std::unordered_map<const Node*, size_t> drawOrder;
+        collectDrawOrder(mScene, drawOrder);
+        struct Ranked {
+            size_t id;
+            int band;
+            long long key;
+        };
+        std::vector<Ranked> ranked;
+        for (size_t id = 0; id < mHeard.size(); ++id) {
+            const Heard& h = mHeard[id];
+            if (!h.node) {
+                if (touches) {
+                    ranked.push_back({id, h.priority < 0 ? 0 : 2, h.priority});
+                }
+                continue;
+            }
+            auto it = drawOrder.find(h.node);
+            if (it != drawOrder.end()) {
+                ranked.push_back({id, 1, -static_cast<long long>(it->second)});
+            }
+        }
+        std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+            return a.band != b.band ? a.band < b.band : a.key < b.key;
+        });
+        std::vector<size_t> heard;
+        for (const Ranked& r : ranked) {
+            const Heard& h = mHeard[r.id];
+            if (h.enabled && (!h.node || (h.node->isRunning() && !h.node->isPaused()))) {
+                heard.push_back(r.id);
+            }
+        }
+        return heard;
+    }
+
+    // A fresh stage and scene for the next tree.
+    void restart() {
+        TearDown();
+        SetUp();
+        mHeard.clear();
+        mTouchLog.clear();
+        mKeyLog.clear();
+    }
+
+    void TearDown() override {
+        for (Node* node : mKeep) {
+            node->release();
+        }
+        mKeep.clear();
+        InputRouterTest::TearDown();
+    }
+
+    std::vector<Heard> mHeard;
+    std::vector<size_t> mTouchLog;
+    std::vector<size_t> mKeyLog;
+    std::vector<Node*> mKeep;
+};
+
+TEST_F(InputRouterRandomTreeTest, RankingMatchesADrawingOrderWalkOfTheWholeTree) {
+    for (unsigned seed = 1; seed <= 400 && !HasFailure(); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        buildAndCompare(seed);
+        restart();
+    }
 }
 
 } // namespace

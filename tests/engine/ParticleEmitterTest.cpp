@@ -61,6 +61,7 @@ protected:
 
     void TearDown() override {
         StageFixture::TearDown();
+        ParticleEmitter::clearCache();
         SpriteFrameCache::getInstance().removeAll();
         Files::getInstance().setResourceRoot(mPreviousRoot);
     }
@@ -114,7 +115,7 @@ TEST_F(ParticleEmitterTest, TwoHeadlessRunsGiveTheSameVertices) {
         return vertices();
     };
     const std::vector<Vertex> first = run();
-    const std::vector<Vertex> second = run();
+    const std::vector<Vertex> second = run(); // its descriptor comes from the cache
     ASSERT_GT(first.size(), 20u);
     EXPECT_TRUE(first == second);
     EXPECT_FALSE(first[0] == first[1]) << "particles should differ from one another";
@@ -285,6 +286,53 @@ TEST_F(ParticleEmitterTest, BadDescriptorsGiveAnEmptyEmitterAndAWarning) {
     ASSERT_EQ(mLog.warnings().size(), 2u);
     EXPECT_NE(mLog.warnings()[0].find("maxParticles"), std::string::npos);
     EXPECT_NE(mLog.warnings()[1].find("lifeSpan"), std::string::npos);
+}
+
+TEST_F(ParticleEmitterTest, ADescriptorIsReadOnceUntilTheCacheIsCleared) {
+    write("particles/burst.json", R"({"maxParticles": 7})");
+    EXPECT_EQ(ParticleEmitter::create("particles/burst.json")->getTotalParticles(), 7);
+    write("particles/burst.json", R"({"maxParticles": 9})");
+    EXPECT_EQ(ParticleEmitter::create("particles/burst.json")->getTotalParticles(), 7);
+
+    // Another resource root with the same name is another file.
+    TemporaryDirectory other{"particles-other"};
+    fs::create_directories(other.path() + "/particles");
+    std::ofstream(other.path() + "/particles/burst.json") << R"({"maxParticles": 3})";
+    Files::getInstance().setResourceRoot(other.path());
+    EXPECT_EQ(ParticleEmitter::create("particles/burst.json")->getTotalParticles(), 3);
+    Files::getInstance().setResourceRoot(mRoot);
+    EXPECT_EQ(ParticleEmitter::create("particles/burst.json")->getTotalParticles(), 7);
+
+    ParticleEmitter::clearCache();
+    EXPECT_EQ(ParticleEmitter::create("particles/burst.json")->getTotalParticles(), 9);
+    EXPECT_TRUE(mLog.warnings().empty()) << mLog.warnings().front();
+}
+
+TEST_F(ParticleEmitterTest, ABrokenDescriptorWarnsOnceAndEveryEmitterFromItStaysEmpty) {
+    write("particles/broken.json", "{ \"maxParticles\": ");
+    for (int i = 0; i < 3; ++i) {
+        ParticleEmitter* emitter = ParticleEmitter::create("particles/broken.json");
+        EXPECT_EQ(emitter->getTotalParticles(), 0);
+        EXPECT_FALSE(emitter->isActive());
+    }
+    EXPECT_EQ(mLog.warnings().size(), 1u);
+
+    // A mended file is read again once the cache is cleared.
+    write("particles/broken.json", R"({"maxParticles": 5})");
+    ParticleEmitter::clearCache();
+    EXPECT_EQ(ParticleEmitter::create("particles/broken.json")->getTotalParticles(), 5);
+    EXPECT_EQ(mLog.warnings().size(), 1u);
+}
+
+TEST_F(ParticleEmitterTest, TheNamedTextureIsLookedUpForEachEmitter) {
+    write("particles/star.json", R"({"texture": "fx/star.png"})");
+    EXPECT_EQ(ParticleEmitter::create("particles/star.json")->getTexture()->getWidth(), 32)
+        << "no such frame or file yet: the soft dot";
+    Texture* texture = Texture::create(64, 32, std::vector<uint8_t>(64 * 32 * 4, 255));
+    SpriteFrameCache::getInstance().addFrame(
+        "fx/star.png", SpriteFrame::create(texture, Rect(16, 0, 16, 32), false, Vec2(),
+                                           Size(16, 32), "fx/star.png"));
+    EXPECT_EQ(ParticleEmitter::create("particles/star.json")->getTexture(), texture);
 }
 
 } // namespace
