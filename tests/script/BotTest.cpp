@@ -45,15 +45,8 @@ protected:
     }
 
     Result runBot(const std::string& arguments) {
-        const std::string command = "'" + programPath() + "' bot --assets '" + assetsDir() +
-                                    "' --store '" + mTemp.file("bot-store") + "' " + arguments +
-                                    " > '" + mTemp.file("out") + "' 2> '" + mTemp.file("err") + "'";
-        const int raw = std::system(command.c_str());
-        Result result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = readFile(mTemp.file("out"));
-        result.err = readFile(mTemp.file("err"));
-        return result;
+        return runShell("'" + programPath() + "' bot --assets '" + assetsDir() + "' --store '" +
+                        mTemp.file("bot-store") + "' " + arguments);
     }
 };
 

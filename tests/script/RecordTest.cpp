@@ -335,17 +335,10 @@ class RecordProgramTest : public ScriptFixture {
 protected:
     Result runWindow(const std::string& arguments) {
         // The GL driver's few KB kept for good would fail the child under LeakSanitizer.
-        const std::string command =
+        return runShell(
             "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
             programPath() + "' --assets '" + assetsDir() + "' --levels '" +
-            dataPath("levels.json") + "' --store '" + mTemp.file("store") + "' " + arguments +
-            " > '" + mTemp.file("out") + "' 2> '" + mTemp.file("err") + "'";
-        const int raw = std::system(command.c_str());
-        Result result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = readFile(mTemp.file("out"));
-        result.err = readFile(mTemp.file("err"));
-        return result;
+            dataPath("levels.json") + "' --store '" + mTemp.file("store") + "' " + arguments);
     }
 };
 

@@ -116,11 +116,16 @@ protected:
     Result runProgram(const std::string& script, const std::string& extra = "--script -") {
         const std::string scriptFile = mTemp.file("script.txt");
         std::ofstream(scriptFile, std::ios::binary) << script;
-        const std::string command =
-            "'" + programPath() + "' --headless --assets '" + assetsDir() + "' --levels '" +
-            dataPath("levels.json") + "' --store '" + mTemp.file("store") + "' " + extra + " < '" +
-            scriptFile + "' > '" + mTemp.file("out") + "' 2> '" + mTemp.file("err") + "'";
-        const int raw = std::system(command.c_str());
+        return runShell("'" + programPath() + "' --headless --assets '" + assetsDir() +
+                        "' --levels '" + dataPath("levels.json") + "' --store '" +
+                        mTemp.file("store") + "' " + extra + " < '" + scriptFile + "'");
+    }
+
+    // Runs `command` through the shell with its output caught: status, stdout, stderr.
+    Result runShell(const std::string& command) {
+        const std::string redirected =
+            command + " > '" + mTemp.file("out") + "' 2> '" + mTemp.file("err") + "'";
+        const int raw = std::system(redirected.c_str());
         Result result;
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         result.out = readFile(mTemp.file("out"));
