@@ -114,6 +114,34 @@ TEST_F(BotTest, GreedyWinsTheFirstLevelsOfTheCatalogue) {
     }
 }
 
+// The catalogue's promise to its players: greedy wins every level in at least one of 20
+// runs (seeds 1 to 20). A change of the board's rules that makes a level unwinnable fails
+// here; retune the recipes with tools/levelgen/tune.py. The catalogue is checked in
+// sixths, so that the parts run side by side.
+class CatalogueCheckTest : public BotTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CatalogueCheckTest, GreedyWinsEveryLevelInTwentyRuns) {
+    constexpr int PARTS = 6;
+    ASSERT_TRUE(LevelManager::getInstance()->loadFile(catalogue()));
+    const int count = LevelManager::getInstance()->getLevelCount();
+    const int perPart = (count + PARTS - 1) / PARTS;
+    BotOptions options;
+    options.from = GetParam() * perPart + 1;
+    options.to = std::min(count, options.from + perPart - 1);
+    options.runs = 20;
+    if (options.from > options.to) {
+        GTEST_SKIP() << "the catalogue has no level in this part";
+    }
+    std::vector<BotLevelStats> stats;
+    std::string err;
+    ASSERT_EQ(play(options, stats, err), ScriptRunner::STATUS_OK) << err;
+    for (const BotLevelStats& s : stats) {
+        EXPECT_GE(s.wins, 1) << "greedy never wins level " << s.level << " in 20 runs";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, CatalogueCheckTest, ::testing::Range(0, 6));
+
 TEST_F(BotTest, SameSeedGivesTheSameTable) {
     for (const BotPolicy::Kind kind : {BotPolicy::POLICY_GREEDY, BotPolicy::POLICY_RANDOM}) {
         SCOPED_TRACE(BotPolicy::getKindName(kind));

@@ -15,6 +15,13 @@ side squares open, so a board that widens to the right below a wall needs such p
 `s` adds a spawn point by hand. Colours are letters: R red, Y yellow, B blue, G green, P purple,
 O orange. Targets are colour letters with how many of that colour to collect.
 
+Moves and star scores are measured, not guessed: the level bot's greedy policy, 20 runs a
+level on seeds 1..20, should win every level at least once, always on the first levels and
+about two runs in five on the last, falling gently in between; a won run earns one star at
+about the score of a bare win and three for a good one. tools/levelgen/tune.py measures
+both from a build (how, in its header); re-run it when the board's rules change, and
+tools/difficulty/run.sh to see the curve. Targets and shapes are set by hand.
+
 The script checks what a player needs before it writes anything: the board fits, the
 colours of the targets are in play, star scores rise. Run it after editing a level:
 
@@ -34,14 +41,10 @@ SQUARE, PASS_BLANK, WALL, SPAWN = 0, 1, 2, 3
 GENERATED_PIECE = 0
 ROWS, COLS = 10, 9
 
-# Points a move earns on average with this many colours in play (bigger groups with
-# fewer colours), used to place the star scores when a level does not set them.
-POINTS_PER_MOVE = {3: 300, 4: 220, 5: 170, 6: 140}
 
-
-def level(moves, colours, targets, shape, stars=None):
-    return {"moves": moves, "colours": colours, "targets": targets, "shape": shape,
-            "stars": stars}
+def level(moves, colours, targets, stars, shape):
+    return {"moves": moves, "colours": colours, "targets": targets, "stars": stars,
+            "shape": shape}
 
 
 FULL_7x7 = ["ooooooo"] * 7
@@ -50,10 +53,10 @@ FULL_9x9 = ["ooooooooo"] * 9
 
 LEVELS = [
     # 1-5: three colours, open boards; the first one is won with moves to spare.
-    level(20, "RYB", {"R": 10}, FULL_7x7, stars=(800, 2500, 5000)),
-    level(20, "RYB", {"Y": 15}, FULL_8x8),
-    level(22, "RYB", {"B": 20, "R": 10}, FULL_9x9),
-    level(20, "RGB", {"G": 24}, [
+    level(20, "RYB", {"R": 10}, (600, 700, 1500), FULL_7x7),
+    level(20, "RYB", {"Y": 15}, (900, 1050, 1700), FULL_8x8),
+    level(22, "RYB", {"B": 20, "R": 10}, (1850, 2150, 2350), FULL_9x9),
+    level(20, "RGB", {"G": 24}, (1450, 2500, 4050), [
         "#ooooooo#",
         "ooooooooo",
         "ooooooooo",
@@ -63,7 +66,7 @@ LEVELS = [
         "ooooooooo",
         "#ooooooo#",
     ]),
-    level(22, "RYG", {"R": 18, "G": 18}, [
+    level(22, "RYG", {"R": 18, "G": 18}, (2200, 2500, 3800), [
         "ooo#ooo",
         "ooo#ooo",
         "ooooooo",
@@ -74,8 +77,8 @@ LEVELS = [
         "ooooooo",
     ]),
     # 6-10: four colours, first holes.
-    level(25, "RYBG", {"B": 20}, FULL_9x9),
-    level(24, "RYBG", {"R": 15, "Y": 15}, [
+    level(18, "RYBG", {"B": 20}, (1200, 2500, 3850), FULL_9x9),
+    level(21, "RYBG", {"R": 15, "Y": 15}, (1800, 3000, 4150), [
         "ooooooooo",
         "ooooooooo",
         "ooo___ooo",
@@ -85,7 +88,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(25, "RYBP", {"P": 25}, [
+    level(24, "RYBP", {"P": 25}, (1600, 4900, 5900), [
         "##ooooo##",
         "#ooooooo#",
         "ooooooooo",
@@ -96,7 +99,7 @@ LEVELS = [
         "#ooooooo#",
         "##ooooo##",
     ]),
-    level(24, "RYGP", {"G": 18, "P": 18}, [
+    level(19, "RYGP", {"G": 18, "P": 18}, (2200, 3000, 4350), [
         "ooooooooo",
         "ooooooooo",
         "oo#ooo#oo",
@@ -107,9 +110,9 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(26, "RYBG", {"R": 15, "Y": 15, "B": 15}, FULL_8x8),
+    level(19, "RYBG", {"R": 15, "Y": 15, "B": 15}, (2750, 3100, 4450), FULL_8x8),
     # 11-15: narrow necks and lanes.
-    level(28, "RYBG", {"Y": 30}, [
+    level(33, "RYBG", {"Y": 30}, (2350, 6100, 8200), [
         "ooooooooo",
         "ooooooooo",
         "#ooooooo#",
@@ -121,7 +124,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(26, "RYBO", {"O": 22, "B": 14}, [
+    level(24, "RYBO", {"O": 22, "B": 14}, (2150, 4200, 5250), [
         "ooo_ooo",
         "ooo_ooo",
         "ooo_ooo",
@@ -132,7 +135,7 @@ LEVELS = [
         "ooooooo",
         "ooooooo",
     ]),
-    level(26, "RGBP", {"R": 20, "P": 20}, [
+    level(22, "RGBP", {"R": 20, "P": 20}, (2550, 4200, 5200), [
         "ooo###ooo",
         "ooo###ooo",
         "ooo###ooo",
@@ -143,7 +146,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(25, "RYBG", {"G": 30}, [
+    level(24, "RYBG", {"G": 30}, (1900, 4600, 5900), [
         "oooo#oooo",
         "oooo#oooo",
         "oooo#oooo",
@@ -155,10 +158,10 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(24, "RYBG", {"R": 14, "Y": 14, "B": 14, "G": 14}, FULL_9x9),
+    level(15, "RYBG", {"R": 14, "Y": 14, "B": 14, "G": 14}, (3550, 4050, 4250), FULL_9x9),
     # 16-20: five colours, broken boards.
-    level(28, "RYBGP", {"R": 20}, FULL_9x9),
-    level(28, "RYBGP", {"B": 18, "G": 18}, [
+    level(29, "RYBGP", {"R": 20}, (1250, 4550, 6050), FULL_9x9),
+    level(29, "RYBGP", {"B": 18, "G": 18}, (2650, 4900, 5550), [
         "ooooooooo",
         "o_ooooo_o",
         "o_ooooo_o",
@@ -169,7 +172,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(30, "RYBGO", {"O": 25}, [
+    level(39, "RYBGO", {"O": 25}, (2300, 6450, 7450), [
         "#ooooooo#",
         "ooooooooo",
         "ooo###ooo",
@@ -180,7 +183,7 @@ LEVELS = [
         "ooooooooo",
         "#ooooooo#",
     ]),
-    level(30, "RYBGP", {"Y": 20, "P": 20}, [
+    level(33, "RYBGP", {"Y": 20, "P": 20}, (2450, 5500, 6550), [
         "oooo#oooo",
         "ooo###ooo",
         "oo#####oo",
@@ -191,7 +194,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(30, "RYBGP", {"R": 15, "Y": 15, "B": 15}, [
+    level(23, "RYBGP", {"R": 15, "Y": 15, "B": 15}, (2750, 3500, 4200), [
         "ooooooooo",
         "ooooooooo",
         "ooooooooo",
@@ -204,7 +207,7 @@ LEVELS = [
         "ooooooooo",
     ]),
     # 21-25: hourglasses, islands and tunnels.
-    level(30, "RYBGP", {"G": 32}, [
+    level(44, "RYBGP", {"G": 26}, (3950, 6400, 7900), [
         "ooooooooo",
         "#ooooooo#",
         "##ooooo##",
@@ -215,7 +218,7 @@ LEVELS = [
         "#ooooooo#",
         "ooooooooo",
     ]),
-    level(28, "RYBGO", {"B": 20, "O": 20}, [
+    level(30, "RYBGO", {"B": 20, "O": 20}, (2500, 5200, 6250), [
         "oooo_oooo",
         "oooo_oooo",
         "oooo_oooo",
@@ -226,7 +229,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(30, "RYBGP", {"P": 22, "R": 22}, [
+    level(37, "RYBGP", {"P": 18, "R": 18}, (2700, 5500, 6350), [
         "ooooooooo",
         "ooooooooo",
         "oo##o##oo",
@@ -237,7 +240,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(30, "RYGPO", {"Y": 18, "G": 18, "O": 18}, [
+    level(29, "RYGPO", {"Y": 18, "G": 18, "O": 18}, (3350, 5200, 5700), [
         "#o#o#o#o#",
         "ooooooooo",
         "ooooooooo",
@@ -248,7 +251,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(32, "RYBGP", {"R": 16, "Y": 16, "B": 16, "G": 16}, [
+    level(28, "RYBGP", {"R": 16, "Y": 16, "B": 16, "G": 16}, (4000, 4900, 5450), [
         "ooooooooo",
         "ooooooooo",
         "ooooooooo",
@@ -260,7 +263,7 @@ LEVELS = [
         "ooooooooo",
     ]),
     # 26-30: five colours, tight boards.
-    level(30, "RYBGP", {"B": 35}, [
+    level(35, "RYBGP", {"B": 28}, (1800, 6400, 7400), [
         "oo#####oo",
         "ooo###ooo",
         "oooo#oooo",
@@ -272,7 +275,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(28, "RYBGO", {"R": 22, "O": 22}, [
+    level(35, "RYBGO", {"R": 22, "O": 22}, (4500, 6300, 7100), [
         "ooo#o#ooo",
         "ooo#o#ooo",
         "ooooooooo",
@@ -283,7 +286,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(30, "RYBGP", {"G": 20, "P": 20, "Y": 20}, [
+    level(31, "RYBGP", {"G": 20, "P": 20, "Y": 20}, (4200, 5350, 6100), [
         "ooooooo",
         "ooooooo",
         "ooooooo",
@@ -295,7 +298,7 @@ LEVELS = [
         "ooooooo",
         "ooooooo",
     ]),
-    level(32, "RYBGP", {"R": 40}, [
+    level(40, "RYBGP", {"R": 24}, (3350, 5850, 7400), [
         "ooooooooo",
         "ooooooooo",
         "oo_____oo",
@@ -306,7 +309,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(32, "RYBGO", {"R": 15, "Y": 15, "B": 15, "O": 15}, [
+    level(24, "RYBGO", {"R": 15, "Y": 15, "B": 15, "O": 15}, (3750, 4050, 5000), [
         "##ooooo##",
         "#ooooooo#",
         "ooooooooo",
@@ -319,8 +322,8 @@ LEVELS = [
         "#ooooooo#",
     ]),
     # 31-36: all six colours; every move counts.
-    level(32, "RYBGPO", {"P": 24}, FULL_9x9),
-    level(32, "RYBGPO", {"Y": 18, "O": 18}, [
+    level(31, "RYBGPO", {"P": 20}, (1250, 4450, 5950), FULL_9x9),
+    level(31, "RYBGPO", {"Y": 18, "O": 18}, (3000, 5600, 6250), [
         "ooooooooo",
         "ooooooooo",
         "o#ooooo#o",
@@ -332,7 +335,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(34, "RYBGPO", {"B": 30}, [
+    level(32, "RYBGPO", {"B": 20}, (2250, 4950, 6000), [
         "ooooooooo",
         "#ooooooo#",
         "##ooooo##",
@@ -344,7 +347,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(34, "RYBGPO", {"R": 16, "G": 16, "P": 16}, [
+    level(29, "RYBGPO", {"R": 14, "G": 14, "P": 14}, (2900, 4600, 4900), [
         "oooo_oooo",
         "oooo_oooo",
         "ooooooooo",
@@ -355,7 +358,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(35, "RYBGPO", {"O": 35}, [
+    level(35, "RYBGPO", {"O": 22}, (2400, 5300, 7100), [
         "oo#ooo#oo",
         "oo#ooo#oo",
         "ooooooooo",
@@ -367,7 +370,7 @@ LEVELS = [
         "oo#ooo#oo",
         "ooooooooo",
     ]),
-    level(36, "RYBGPO", {"R": 15, "Y": 15, "B": 15, "G": 15}, [
+    level(38, "RYBGPO", {"R": 15, "Y": 15, "B": 15, "G": 15}, (4900, 5750, 6350), [
         "ooooooooo",
         "ooooooooo",
         "ooo___ooo",
@@ -442,12 +445,8 @@ def starved_squares(cells, height, width):
 
 
 def star_scores(number, recipe):
-    if recipe["stars"]:
-        stars = list(recipe["stars"])
-    else:
-        base = recipe["moves"] * POINTS_PER_MOVE[len(recipe["colours"])]
-        stars = [int(round(base * f / 100.0)) * 100 for f in (0.35, 0.7, 1.1)]
-    if not 0 < stars[0] < stars[1] < stars[2]:
+    stars = list(recipe["stars"])
+    if len(stars) != 3 or not 0 < stars[0] < stars[1] < stars[2]:
         raise LevelError("level %d: star scores %s do not rise" % (number, stars))
     return stars
 

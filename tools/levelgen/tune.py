@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""Measures each level's moves and star scores with the level bot and can write them into
+the recipes of levelgen.py.
+
+    python3 tools/levelgen/tune.py BUILD_DIR             # prints what it would set
+    python3 tools/levelgen/tune.py BUILD_DIR --apply     # rewrites the recipes' numbers
+    python3 tools/levelgen/levelgen.py                    # then regenerate the catalogue
+
+BUILD_DIR is a built tree (hosts/tavrona and assets/ in it). Nothing is built here.
+
+How: greedy's taps on one seed do not depend on the move count, so one run of each seed
+with plenty of moves tells how many taps the seed needs to win. A level's moves are then
+the count that wins the wanted share of seeds: all of them on the first --flat levels
+(whose moves stay as the recipe writes them, to keep them friendly), then a share falling
+in a straight line to --end at the last level. Seeds 1..20 are the ones the catalogue is
+checked with; the further seeds keep the choice from fitting those 20 alone (the first
+20 weigh twice). With those moves a second pass plays every seed again and sets the star
+scores from greedy's won runs: one star at the lowest winning score, two at the median,
+three at the 85th percentile, each rounded to 50. Targets and shapes are not touched.
+"""
+
+import argparse
+import concurrent.futures
+import importlib.util
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECK_SEEDS = 20
+PLENTY = 150  # moves enough for every seed of every level to finish its targets
+NEVER = 10**6  # taps of a seed that did not win even with PLENTY moves
+
+
+def load_levelgen():
+    spec = importlib.util.spec_from_file_location("levelgen", os.path.join(HERE, "levelgen.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def write_catalogue(levelgen, recipes, path):
+    text = levelgen.render([levelgen.encode(i + 1, r) for i, r in enumerate(recipes)])
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def play(build, catalogue, level, seed):
+    """One greedy run of one level: (won, taps, score)."""
+    command = [os.path.join(build, "hosts", "tavrona"), "bot", "--assets",
+               os.path.join(build, "assets"), "--levels", catalogue, "--from", str(level),
+               "--to", str(level), "--runs", "1", "--seed", str(seed), "--json"]
+    done = subprocess.run(command, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise RuntimeError("level %d seed %d: the bot exited with %d: %s"
+                           % (level, seed, done.returncode, done.stderr.strip()[-400:]))
+    entry = json.loads(done.stdout)["levels"][0]
+    return entry["wins"] == 1, entry["moves"], entry["score"]
+
+
+def play_all(build, catalogue, count, seeds, jobs):
+    """{(level, seed): (won, taps, score)} for every level and seed, `jobs` bots at a time."""
+    keys = [(level, seed) for level in range(1, count + 1) for seed in range(1, seeds + 1)]
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        results = pool.map(lambda key: play(build, catalogue, *key), keys)
+        return dict(zip(keys, results))
+
+
+def wanted_share(level, count, flat, end):
+    if level <= flat or count <= flat:
+        return 1.0
+    return 1.0 - (1.0 - end) * (level - flat) / (count - flat)
+
+
+def choose_moves(taps, share, recipe_moves):
+    """The move count whose share of won seeds is nearest `share` (seeds 1..20 weigh twice)."""
+    if share >= 1.0:
+        return recipe_moves
+    check, rest = taps[:CHECK_SEEDS], taps[CHECK_SEEDS:]
+    best = None
+    for moves in range(1, PLENTY):
+        error = 2 * (sum(t <= moves for t in check) / len(check) - share) ** 2
+        if rest:
+            error += (sum(t <= moves for t in rest) / len(rest) - share) ** 2
+        if best is None or error < best[0] - 1e-12:
+            best = (error, moves)
+    return best[1]
+
+
+def percentile(values, fraction):
+    values = sorted(values)
+    at = fraction * (len(values) - 1)
+    low = int(at)
+    high = min(low + 1, len(values) - 1)
+    return values[low] + (values[high] - values[low]) * (at - low)
+
+
+def star_scores(won_scores):
+    one = max(int(min(won_scores) // 50 * 50), 50)
+    two = max(int(round(percentile(won_scores, 0.5) / 50) * 50), one + 50)
+    three = max(int(round(percentile(won_scores, 0.85) / 50) * 50), two + 50)
+    return one, two, three
+
+
+def apply_to_recipes(numbers):
+    """Rewrites the moves and star scores in each level(...) line of levelgen.py."""
+    path = os.path.join(HERE, "levelgen.py")
+    with open(path, encoding="utf-8") as f:
+        source = f.read()
+    start = source.index("LEVELS = [")
+    head = re.compile(r'level\(\d+, ("[A-Z]+", \{[^}]*\}), \([0-9, ]+\), ')
+    found = iter(range(len(numbers) + 1))
+
+    def replace(match):
+        moves, stars = numbers[next(found)]
+        return "level(%d, %s, (%d, %d, %d), " % ((moves, match.group(1)) + tuple(stars))
+
+    body, changed = head.subn(replace, source[start:])
+    if changed != len(numbers):
+        raise RuntimeError("found %d level(...) lines in %s, expected %d"
+                           % (changed, path, len(numbers)))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(source[:start] + body)
+
+
+def measure(args, levelgen, recipes):
+    """The chosen moves of each level and every seed's run with them."""
+    count = len(recipes)
+    with tempfile.TemporaryDirectory() as work:
+        catalogue = os.path.join(work, "levels.json")
+        write_catalogue(levelgen, [dict(r, moves=PLENTY) for r in recipes], catalogue)
+        first = play_all(args.build, catalogue, count, args.seeds, args.jobs)
+        moves = []
+        for level in range(1, count + 1):
+            taps = [t if won else NEVER
+                    for won, t, _ in (first[(level, s)] for s in range(1, args.seeds + 1))]
+            share = wanted_share(level, count, args.flat, args.end)
+            moves.append(choose_moves(taps, share, recipes[level - 1]["moves"]))
+        write_catalogue(levelgen, [dict(r, moves=m) for r, m in zip(recipes, moves)], catalogue)
+        return moves, play_all(args.build, catalogue, count, args.seeds, args.jobs)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("build", help="a built tree with hosts/tavrona and assets/")
+    parser.add_argument("--seeds", type=int, default=60, help="seeds a level (at least 20)")
+    parser.add_argument("--flat", type=int, default=5, help="first levels won on every seed")
+    parser.add_argument("--end", type=float, default=0.40, help="share won at the last level")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 4)
+    parser.add_argument("--apply", action="store_true", help="write the numbers into levelgen.py")
+    args = parser.parse_args()
+    if args.seeds < CHECK_SEEDS or not 0.0 < args.end <= 1.0 or args.jobs < 1:
+        parser.error("--seeds must be at least %d, --end in (0, 1], --jobs at least 1"
+                     % CHECK_SEEDS)
+    if not os.access(os.path.join(args.build, "hosts", "tavrona"), os.X_OK):
+        parser.error("%s has no hosts/tavrona" % args.build)
+
+    levelgen = load_levelgen()
+    recipes = [dict(r) for r in levelgen.LEVELS]
+    count = len(recipes)
+    try:
+        moves, second = measure(args, levelgen, recipes)
+    except (RuntimeError, ValueError, KeyError) as error:
+        print("tune: %s" % error, file=sys.stderr)
+        return 1
+
+    numbers = []
+    print("level  moves (was)  won 1-20  won 21-%d  stars (was)" % args.seeds)
+    for level in range(1, count + 1):
+        runs = [second[(level, s)] for s in range(1, args.seeds + 1)]
+        won = [score for w, _, score in runs if w]
+        check = sum(w for w, _, _ in runs[:CHECK_SEEDS])
+        rest = sum(w for w, _, _ in runs[CHECK_SEEDS:])
+        stars = star_scores(won) if won else tuple(recipes[level - 1]["stars"])
+        numbers.append((moves[level - 1], stars))
+        print("%5d  %5d (%3d)  %8d  %9d  %s (%s)" % (
+            level, moves[level - 1], recipes[level - 1]["moves"], check, rest,
+            "/".join(map(str, stars)), "/".join(map(str, recipes[level - 1]["stars"]))))
+        if check == 0:
+            print("       level %d is never won on seeds 1..%d: lower its targets"
+                  % (level, CHECK_SEEDS))
+    if args.apply:
+        apply_to_recipes(numbers)
+        print("tune: wrote the numbers into %s; now run levelgen.py"
+              % os.path.join(HERE, "levelgen.py"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
