@@ -36,9 +36,9 @@ NEVER = 10**6  # taps of a seed that did not win even with PLENTY moves
 
 
 def load_levelgen():
-    spec = importlib.util.spec_from_file_location("levelgen", os.path.join(HERE, "levelgen.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("levelgen", os.path.join(HERE, "levelgen.py"))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
