@@ -1,11 +1,11 @@
 #include "engine/core/KeyValueStore.h"
 
+#include "KilledChild.h"
 #include "LogCapture.h"
 #include "TemporaryDirectory.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -835,34 +834,16 @@ TEST_F(KeyValueStoreTest, KillDuringWriteAlwaysLeavesOneWholeState) {
     // The last round waits for one reported flush, so the test cannot pass without writes.
     for (int round = 0; round <= kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeFds[0]);
-            runWriter(mPath, pipeFds[1]);
-        }
-        close(pipeFds[1]);
-        if (round == kRounds) {
-            pollfd ready{pipeFds[0], POLLIN, 0};
-            EXPECT_EQ(poll(&ready, 1, 30000), 1);
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(timing)));
-        }
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the writer stopped by itself, status " << status;
+        const KilledChild run =
+            killChildDuringWork([this](int reportFd) { runWriter(mPath, reportFd); }, 0,
+                                round == kRounds ? -1 : delayMs(timing));
+        EXPECT_TRUE(run.killed) << "the writer stopped by itself, status " << run.status;
 
         int32_t reported = onDisk;
-        int32_t value = 0;
-        while (read(pipeFds[0], &value, sizeof(value)) == static_cast<ssize_t>(sizeof(value))) {
+        for (const int32_t value : run.reports) {
             EXPECT_EQ(value, reported + 1);
             reported = value;
         }
-        close(pipeFds[0]);
 
         mLog.clear();
         KeyValueStore store;

@@ -1,5 +1,6 @@
 #include "meta/GameData.h"
 
+#include "KilledChild.h"
 #include "LogCapture.h"
 #include "TemporaryDirectory.h"
 #include "TimeZoneGuard.h"
@@ -9,12 +10,8 @@
 #include "meta/Clock.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -25,7 +22,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -751,40 +747,20 @@ TEST_F(GameDataTest, KillDuringPlayAlwaysLeavesTheLastWholeSave) {
     // The last round waits for a reported save, so the test cannot pass without saves.
     for (int round = 0; round <= ROUNDS; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeFds[0]);
-            runPlayer(mPath, pipeFds[1]);
-        }
-        close(pipeFds[1]);
         // The kill must land among the saves, not in the start-up before them.
-        int started = -1;
-        EXPECT_EQ(read(pipeFds[0], &started, sizeof(started)),
-                  static_cast<ssize_t>(sizeof(started)));
-        EXPECT_EQ(started, 0);
-        if (round == ROUNDS) {
-            pollfd ready{pipeFds[0], POLLIN, 0};
-            EXPECT_EQ(poll(&ready, 1, 30000), 1);
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(timing)));
-        }
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the player stopped by itself, status " << status;
+        const KilledChild run =
+            killChildDuringWork([this](int reportFd) { runPlayer(mPath, reportFd); }, 1,
+                                round == ROUNDS ? -1 : delayMs(timing));
+        EXPECT_TRUE(run.killed) << "the player stopped by itself, status " << run.status;
+        ASSERT_FALSE(run.reports.empty()) << "the player never started";
+        EXPECT_EQ(run.reports[0], 0);
 
         // Every reported save won the level above the one before.
         int saved = top;
-        int level = 0;
-        while (read(pipeFds[0], &level, sizeof(level)) == static_cast<ssize_t>(sizeof(level))) {
-            EXPECT_EQ(level, saved);
-            saved = level + 1;
+        for (size_t i = 1; i < run.reports.size(); ++i) {
+            EXPECT_EQ(run.reports[i], saved);
+            saved = run.reports[i] + 1;
         }
-        close(pipeFds[0]);
 
         mLog.clear();
         KeyValueStore store;
