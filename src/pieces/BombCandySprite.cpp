@@ -10,7 +10,6 @@
 #include "play/EffectNode.h"
 #include "play/SoundManager.h"
 #include "play/SpawnManager.h"
-#include "play/TargetBar.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -100,16 +99,9 @@ void BombCandySprite::specialExplodeWithBombCandy(CandySprite& handler, List<Can
     if (!board || !handler.cell) {
         return;
     }
-    TargetBar* bar = TargetBar::getInstance();
-    bar->mScore += SQUARE_POINTS;
-    bar->updateScore();
+    addScore(SQUARE_POINTS);
     handler.claimed = true;
-    for (CandySprite* member : group) {
-        if (member) {
-            member->moveState = MOVE_WAITING;
-            member->claimed = true;
-        }
-    }
+    holdGroup(group, true);
     board->showEffect(SpawnManager::getInstance()->spawnCandyExplosionEffect(EXPLODE_ANIM_BOMB_BOMB,
                                                                              handler.type),
                       handler.getPosition(), EFFECT_SECONDS, 1.0f, true);

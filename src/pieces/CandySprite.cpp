@@ -79,15 +79,24 @@ constexpr float RUBIC_COOLDOWN_EXTRA = 0.2f;
 constexpr int RUBIC_BOMBING_KIND = 30;
 constexpr int RUBIC_EXPLODING_KIND = 36;
 
-void addScore(int points) {
+} // namespace
+
+CandySprite::CandySprite() = default;
+
+void CandySprite::addScore(int points) {
     TargetBar* bar = TargetBar::getInstance();
     bar->mScore += points;
     bar->updateScore();
 }
 
-} // namespace
-
-CandySprite::CandySprite() = default;
+void CandySprite::holdGroup(List<CandySprite*>& group, bool claim) {
+    for (CandySprite* member : group) {
+        if (member) {
+            member->moveState = MOVE_WAITING;
+            member->claimed = member->claimed || claim;
+        }
+    }
+}
 
 CandySprite::~CandySprite() = default;
 
@@ -569,6 +578,18 @@ void CandySprite::runCombinationAlone(CombinationHandler combination) {
     List<CandySprite*> group;
     group.add(this);
     combination(*this, group);
+}
+
+bool CandySprite::explodeOneLayer(ExplosionReason reason, CandyAndTargetID by,
+                                  CandyAndTargetID lastLayer) {
+    if (exploding) {
+        return true;
+    }
+    if (type <= lastLayer) {
+        return CandySprite::explode(reason, by);
+    }
+    setType(type - 1);
+    return true;
 }
 
 bool CandySprite::startSpecialExplosion() {

@@ -189,6 +189,11 @@ public:
     }
     // The gold box takes a hit from every sweep of a turn, so sweeps never claim it.
     static void claimForSweep(CandySprite* piece) { piece->claimed = piece->type != GOLD_BOX; }
+    // Adds `points` to the move's score on the target bar.
+    static void addScore(int points);
+    // The members of a merged group wait for their departure (moveState 5); with `claim`
+    // no sweep of the combination takes them too.
+    static void holdGroup(List<CandySprite*>& group, bool claim);
     // One piece a sweep hits, and after how long. A sweep visits cells, and a two-by-two
     // piece stands on four of them: it is hit once, through whichever of its cells the
     // sweep crosses, at the earliest of their delays.
@@ -245,6 +250,11 @@ protected:
     // taken and waiting for its delayed blast. False when there is nothing more to do: it
     // was already exploding, or it is off the board.
     bool startSpecialExplosion();
+
+    // A hit on a layered blocker: on its last layer `lastLayer` it explodes as any piece
+    // does; above that it steps down one layer (the picture with it) without exploding, so
+    // a second hit in the same turn takes the next layer. Always true.
+    bool explodeOneLayer(ExplosionReason reason, CandyAndTargetID by, CandyAndTargetID lastLayer);
 
     // Loads layout `file` as this piece's animated picture, centred on its own frame, and
     // adds it as a child; the previous animated picture, if any, goes. Never null.

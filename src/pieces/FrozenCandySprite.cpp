@@ -3,14 +3,7 @@
 FrozenCandySprite::~FrozenCandySprite() = default;
 
 bool FrozenCandySprite::explode(ExplosionReason reason, CandyAndTargetID by) {
-    if (exploding) {
-        return true;
-    }
-    if (type <= LAST_LAYER) {
-        return CandySprite::explode(reason, by);
-    }
-    setType(type - 1);
-    return true;
+    return explodeOneLayer(reason, by, LAST_LAYER);
 }
 
 bool FrozenCandySprite::isFixed() const {

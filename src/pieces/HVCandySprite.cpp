@@ -9,7 +9,6 @@
 #include "play/EffectNode.h"
 #include "play/SoundManager.h"
 #include "play/SpawnManager.h"
-#include "play/TargetBar.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -90,15 +89,9 @@ void HVCandySprite::specialExplodeWithHVCandy(CandySprite& handler, List<CandySp
     if (!board || !handler.cell) {
         return;
     }
-    TargetBar* bar = TargetBar::getInstance();
-    bar->mScore += CROSS_POINTS;
-    bar->updateScore();
+    addScore(CROSS_POINTS);
     handler.claimed = true;
-    for (CandySprite* member : group) {
-        if (member) {
-            member->moveState = MOVE_WAITING;
-        }
-    }
+    holdGroup(group, false);
     EffectNode* effect = SpawnManager::getInstance()->spawnCandyExplosionEffect(
         EXPLODE_ANIM_LINE_LINE, handler.type);
     makeSweepSparksFollow(effect, {"1", "2", "3", "4"});
@@ -129,15 +122,8 @@ void HVCandySprite::specialExplodeWithBombCandy(CandySprite& handler, List<Candy
     if (!board || !handler.cell) {
         return;
     }
-    TargetBar* bar = TargetBar::getInstance();
-    bar->mScore += WIDE_CROSS_POINTS;
-    bar->updateScore();
-    for (CandySprite* member : group) {
-        if (member) {
-            member->moveState = MOVE_WAITING;
-            member->claimed = true;
-        }
-    }
+    addScore(WIDE_CROSS_POINTS);
+    holdGroup(group, true);
     SpawnManager* spawner = SpawnManager::getInstance();
     board->showEffect(spawner->spawnCandyExplosionEffect(EXPLODE_ANIM_BOMB_LINE_H, handler.type),
                       handler.getPosition(), EFFECT_SECONDS, 1.0f, true);

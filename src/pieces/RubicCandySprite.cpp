@@ -16,7 +16,6 @@
 #include "play/EffectNode.h"
 #include "play/SoundManager.h"
 #include "play/SpawnManager.h"
-#include "play/TargetBar.h"
 
 #include <cstdlib>
 
@@ -43,12 +42,6 @@ constexpr float CORE_FIRST_SECONDS = 1.0f;
 constexpr float CORE_FIRST_LIFE = 0.25f;
 constexpr float CORE_SECOND_SECONDS = 1.5f;
 constexpr float CORE_SECOND_LIFE = 0.2f;
-
-void addScore(int points) {
-    TargetBar* bar = TargetBar::getInstance();
-    bar->mScore += points;
-    bar->updateScore();
-}
 
 // The colour's coloured pieces on the board, row by row, that a strike from `own` may
 // take; covered ones only when `covered`.
@@ -235,11 +228,7 @@ void RubicCandySprite::lightningCombo(CandySprite& handler, List<CandySprite*>& 
     }
     handler.claimed = true;
     addScore(how.points);
-    for (CandySprite* member : group) {
-        if (member) {
-            member->moveState = MOVE_WAITING;
-        }
-    }
+    holdGroup(group, false);
     const unsigned star = SoundManager::playEffectSound(SoundManager::SOUND_BREAK_STAR);
     std::vector<RefPtr<CandySprite>> struck = collect(board, handler.cell, how.colour, false);
     std::vector<IntVec2> cells;
@@ -306,12 +295,7 @@ void RubicCandySprite::specialExplodeWithRubicCandy(CandySprite& handler,
     }
     addScore(BOARD_POINTS);
     handler.claimed = true;
-    for (CandySprite* member : group) {
-        if (member) {
-            member->claimed = true;
-            member->moveState = MOVE_WAITING;
-        }
-    }
+    holdGroup(group, true);
     if (board->mEffectLayer) {
         ColorLayer* shade = ColorLayer::create(Color4B(0, 0, 0, SHADE_OPACITY), 1440.0f, 2560.0f);
         shade->setPosition(Vec2(-360.0f, -640.0f));

@@ -3,14 +3,7 @@
 WiredCandySprite::~WiredCandySprite() = default;
 
 bool WiredCandySprite::explode(ExplosionReason reason, CandyAndTargetID by) {
-    if (exploding) {
-        return true;
-    }
-    if (type <= LAST_LAYER) {
-        return CandySprite::explode(reason, by);
-    }
-    setType(type - 1);
-    return true;
+    return explodeOneLayer(reason, by, LAST_LAYER);
 }
 
 bool WiredCandySprite::isFixed() const {
