@@ -16,7 +16,8 @@ in a straight line to --end at the last level. Seeds 1..20 are the ones the cata
 checked with; the further seeds keep the choice from fitting those 20 alone (the first
 20 weigh twice). With those moves a second pass plays every seed again and sets the star
 scores from greedy's won runs: one star at the lowest winning score, two at the median,
-three at the 85th percentile, each rounded to 50. Targets and shapes are not touched.
+three at the 85th percentile, each rounded to 50, then spread apart on the score ring
+(spread_stars). Targets and shapes are not touched.
 """
 
 import argparse
@@ -102,7 +103,22 @@ def star_scores(won_scores):
     one = max(int(min(won_scores) // 50 * 50), 50)
     two = max(int(round(percentile(won_scores, 0.5) / 50) * 50), one + 50)
     three = max(int(round(percentile(won_scores, 0.85) / 50) * 50), two + 50)
-    return one, two, three
+    return spread_stars(one, two, three)
+
+
+def round_down_50(value):
+    return int(value // 50 * 50)
+
+
+def spread_stars(one, two, three):
+    """Keeps the stars apart on the score ring, which places each at its share of the third
+    star's score: greedy's won scores lie close together, and stars at 80 %, 90 % and 100 %
+    of the ring overlap and say little. The first star goes no higher than half the third
+    (a bare win still earns it) and the second lies between 65 % and 80 % of the third."""
+    one = min(one, max(round_down_50(three * 0.5), 50))
+    low, high = round_down_50(three * 0.65), round_down_50(three * 0.8)
+    two = max(min(two, high), low, one + 50)
+    return one, two, max(three, two + 50)
 
 
 def apply_to_recipes(numbers):
