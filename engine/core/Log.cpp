@@ -46,3 +46,32 @@ LogSink setLogSink(LogSink sink) {
     _logSink = std::move(sink);
     return previous;
 }
+
+std::string printableExcerpt(const std::string& text, size_t maxChars) {
+    static const char szHex[] = "0123456789ABCDEF";
+    const size_t marker = 3; // "..."
+    std::string shown;
+    // Where the text is cut if it turns out too long: after the last whole escape that
+    // leaves room for the marker (or, for a bound too small to hold one, that fits).
+    size_t cut = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\') {
+            shown += "\\\\";
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            shown += c;
+        } else {
+            shown += "\\x";
+            shown += szHex[byte >> 4];
+            shown += szHex[byte & 0x0F];
+        }
+        if (shown.size() > maxChars) {
+            shown.resize(cut);
+            return maxChars >= marker ? shown + "..." : shown;
+        }
+        if (shown.size() + marker <= maxChars || maxChars < marker) {
+            cut = shown.size();
+        }
+    }
+    return shown;
+}

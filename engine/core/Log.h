@@ -4,6 +4,7 @@
 // A sink can be installed for tests, which then read every line instead of stderr.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -23,3 +24,9 @@ void logMessage(LogLevel level, const char* tag, const char* format, ...)
 
 // Replaces where lines go; an empty sink restores standard error. Returns the previous sink.
 LogSink setLogSink(LogSink sink);
+
+// Outside text (a script's word, a store's product id) as a message may show it: printable
+// ASCII only, every other byte as \xNN and a backslash as \\, so a control byte can
+// neither forge a line nor move the terminal's cursor; at most `maxChars` characters, and a
+// longer text is cut at a whole byte's escape and ends in "...".
+std::string printableExcerpt(const std::string& text, size_t maxChars = 64);

@@ -2,6 +2,7 @@
 
 #include "board/Board.h"
 #include "bridge/GGBridge.h"
+#include "engine/core/Log.h"
 #include "engine/core/Stage.h"
 #include "engine/event/InputRouter.h"
 #include "engine/scene/Scene.h"
@@ -42,6 +43,11 @@ const PhaseName szPhaseNames[] = {
     {"ended", TouchPhase::Ended},
     {"cancelled", TouchPhase::Cancelled},
 };
+
+// A script's word as a message shows it: bounded, with control bytes escaped.
+std::string shown(const std::string& word) {
+    return printableExcerpt(word, ScriptRunner::MAX_SHOWN_WORD);
+}
 
 std::vector<std::string> splitWords(const std::string& line) {
     std::vector<std::string> words;
@@ -90,13 +96,23 @@ int ScriptRunner::run(std::istream& script, const std::string& name) {
     mName = name;
     mLineNumber = 0;
     mStatus = STATUS_OK;
+    mScriptStart = mHost.getFrame();
     std::string line;
-    while (std::getline(script, line)) {
+    for (;;) {
+        const LineRead read = readLine(script, line);
+        if (read == LineRead::End) {
+            break;
+        }
         ++mLineNumber;
+        if (read == LineRead::TooLong) {
+            fail(STATUS_SCRIPT_ERROR,
+                 "the line is longer than " + std::to_string(MAX_LINE_LENGTH) + " characters");
+            return mStatus;
+        }
         CrashGuard::setLocation(mName + ":" + std::to_string(mLineNumber));
         bool done = false;
         try {
-            done = runLine(line);
+            done = runLine(line) && checkBudget();
         } catch (const std::exception& error) {
             done = fail(STATUS_GAME_FAULT, std::string("the game threw: ") + error.what());
         }
@@ -109,6 +125,40 @@ int ScriptRunner::run(std::istream& script, const std::string& name) {
         fail(STATUS_SCRIPT_ERROR, "cannot read the script");
     }
     return mStatus;
+}
+
+ScriptRunner::LineRead ScriptRunner::readLine(std::istream& script, std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+        const std::istream::int_type c = script.get();
+        if (c == std::istream::traits_type::eof()) {
+            return any ? LineRead::Line : LineRead::End;
+        }
+        any = true;
+        if (c == '\n') {
+            return LineRead::Line;
+        }
+        // The rest of an overlong line is never read: the script stops here.
+        if (line.size() == MAX_LINE_LENGTH) {
+            return LineRead::TooLong;
+        }
+        line += static_cast<char>(c);
+    }
+}
+
+bool ScriptRunner::checkBudget() {
+    if (mHost.getFrame() - mScriptStart <= mFrameBudget) {
+        return true;
+    }
+    return fail(STATUS_SCRIPT_ERROR, "the script has run more than " +
+                                         std::to_string(mFrameBudget) +
+                                         " frames, all one script may run");
+}
+
+uint64_t ScriptRunner::framesLeft() const {
+    const uint64_t run = mHost.getFrame() - mScriptStart;
+    return run >= mFrameBudget ? 0 : mFrameBudget - run;
 }
 
 void ScriptRunner::finish() {
@@ -148,10 +198,16 @@ bool ScriptRunner::runAt(const Words& words) {
     const uint64_t target = *mLevelStart + static_cast<uint64_t>(frame);
     const uint64_t now = mHost.getFrame();
     if (target < now) {
-        return fail(STATUS_SCRIPT_ERROR, "at: frame " + words[1] +
+        return fail(STATUS_SCRIPT_ERROR, "at: frame " + shown(words[1]) +
                                              " of the level has already run (the level is at "
                                              "frame " +
                                              std::to_string(now - *mLevelStart) + ")");
+    }
+    if (target - now > framesLeft()) {
+        return fail(STATUS_SCRIPT_ERROR, "at: frame " + shown(words[1]) + " lies " +
+                                             std::to_string(target - now) +
+                                             " frames ahead, more than the script has left (" +
+                                             std::to_string(framesLeft()) + ")");
     }
     if (!checkInvariants()) {
         return false;
@@ -181,7 +237,7 @@ bool ScriptRunner::runCommand(const Words& words) {
         return fail(STATUS_SCRIPT_ERROR, std::string("usage: ") + named->name +
                                              (named->argumentCount ? " " : "") + named->arguments);
     }
-    return fail(STATUS_SCRIPT_ERROR, "unknown command '" + words[0] + "'");
+    return fail(STATUS_SCRIPT_ERROR, "unknown command '" + shown(words[0]) + "'");
 }
 
 bool ScriptRunner::doLevel(const Words& words) {
@@ -281,8 +337,8 @@ bool ScriptRunner::doTouchAt(const Words& words) {
         phase = words[3] == named.name ? &named : phase;
     }
     if (!phase) {
-        return fail(STATUS_SCRIPT_ERROR,
-                    "touch-at: '" + words[3] + "' is not a phase (began, moved, ended, cancelled)");
+        return fail(STATUS_SCRIPT_ERROR, "touch-at: '" + shown(words[3]) +
+                                             "' is not a phase (began, moved, ended, cancelled)");
     }
     const bool began = phase->phase == TouchPhase::Began;
     if (began && mTouchDown) {
@@ -326,13 +382,18 @@ bool ScriptRunner::doFrames(const Words& words) {
     if (!readNumber(words, 1, 0, MAX_FRAMES, count)) {
         return false;
     }
+    if (static_cast<uint64_t>(count) > framesLeft()) {
+        return fail(STATUS_SCRIPT_ERROR, "frames: " + shown(words[1]) +
+                                             " is more than the script has left (" +
+                                             std::to_string(framesLeft()) + ")");
+    }
     mHost.runFrames(static_cast<uint64_t>(count));
     return true;
 }
 
 bool ScriptRunner::doKey(const Words& words) {
     if (words[1] != "back") {
-        return fail(STATUS_SCRIPT_ERROR, "unknown key '" + words[1] + "' (known: back)");
+        return fail(STATUS_SCRIPT_ERROR, "unknown key '" + shown(words[1]) + "' (known: back)");
     }
     mHost.scheduleKey(mHost.getFrame(), KEY_BACK, true);
     mHost.runFrames(1);
@@ -397,10 +458,11 @@ bool ScriptRunner::readNumber(const Words& words, size_t index, long low, long h
     const bool looksNumeric =
         !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-');
     if (!looksNumeric || *end != '\0' || end == word.c_str() || errno == ERANGE) {
-        return fail(STATUS_SCRIPT_ERROR, words[0] + ": '" + word + "' is not a whole number");
+        return fail(STATUS_SCRIPT_ERROR,
+                    shown(words[0]) + ": '" + shown(word) + "' is not a whole number");
     }
     if (value < low || value > high) {
-        return fail(STATUS_SCRIPT_ERROR, words[0] + ": " + word + " is not in " +
+        return fail(STATUS_SCRIPT_ERROR, shown(words[0]) + ": " + shown(word) + " is not in " +
                                              std::to_string(low) + ".." + std::to_string(high));
     }
     return true;
@@ -416,10 +478,12 @@ bool ScriptRunner::readCoordinate(const Words& words, size_t index, float& value
         !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-');
     if (!looksNumeric || *end != '\0' || end == word.c_str() || errno == ERANGE ||
         !std::isfinite(value)) {
-        return fail(STATUS_SCRIPT_ERROR, words[0] + ": '" + word + "' is not a number");
+        return fail(STATUS_SCRIPT_ERROR,
+                    shown(words[0]) + ": '" + shown(word) + "' is not a number");
     }
     if (std::fabs(value) > kMaxCoordinate) {
-        return fail(STATUS_SCRIPT_ERROR, words[0] + ": " + word + " is not in -1000000..1000000");
+        return fail(STATUS_SCRIPT_ERROR,
+                    shown(words[0]) + ": " + shown(word) + " is not in -1000000..1000000");
     }
     return true;
 }
@@ -427,7 +491,7 @@ bool ScriptRunner::readCoordinate(const Words& words, size_t index, float& value
 bool ScriptRunner::readCell(const Words& words, int& row, int& col) {
     const Board* board = Board::getInstance();
     if (!board) {
-        return fail(STATUS_SCRIPT_ERROR, words[0] + ": no board: start a level first");
+        return fail(STATUS_SCRIPT_ERROR, shown(words[0]) + ": no board: start a level first");
     }
     long r = 0;
     long c = 0;
@@ -438,8 +502,8 @@ bool ScriptRunner::readCell(const Words& words, int& row, int& col) {
         return false;
     }
     if (!board->isInBoard(static_cast<int>(r), static_cast<int>(c))) {
-        return fail(STATUS_SCRIPT_ERROR, words[0] + ": cell " + words[1] + " " + words[2] +
-                                             " is outside the board (" +
+        return fail(STATUS_SCRIPT_ERROR, shown(words[0]) + ": cell " + shown(words[1]) + " " +
+                                             shown(words[2]) + " is outside the board (" +
                                              std::to_string(board->mRows) + " rows, " +
                                              std::to_string(board->mCols) + " columns)");
     }

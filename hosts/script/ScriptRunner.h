@@ -54,6 +54,7 @@
 
 #include "engine/platform/headless/HeadlessHost.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -66,8 +67,10 @@
 // the stage, the catalogue and the scenes it starts stay the process's. The streams must
 // outlive the runner. The stage must have its design size set before the first `level`.
 //
-// Bad input: see the statuses above; a line of any length or content is only ever read
-// as words, and a number outside the range of its command is a script error.
+// Bad input: see the statuses above; a line is only ever read as words, a line longer than
+// MAX_LINE_LENGTH or a number outside the range of its command is a script error, a
+// message shows at most MAX_SHOWN_WORD characters of a bad word with its control bytes
+// escaped, and no script runs more than MAX_SCRIPT_FRAMES.
 class ScriptRunner {
 public:
     enum Status : int {
@@ -78,10 +81,19 @@ public:
 
     // The longest a `rest` (or a level start) may take: 120 s of game time.
     static constexpr uint64_t MAX_REST_FRAMES = 120 * 60;
-    // The most frames one `frames` command may ask for.
-    static constexpr long MAX_FRAMES = 1000000;
-    // The latest frame an `at` may name: some 19 days of play.
-    static constexpr long MAX_AT_FRAME = 100000000;
+    // The most frames one script may run, whatever its commands: 4 hours of game time,
+    // longer than any recorded session, and within a few minutes of a release build's
+    // time on the busiest level (see RELIABILITY.md). A command that would go past it is
+    // a script error.
+    static constexpr uint64_t MAX_SCRIPT_FRAMES = 4 * 3600 * 60;
+    // The most frames one `frames` command may ask for: 1 hour of game time.
+    static constexpr long MAX_FRAMES = 3600 * 60;
+    // The latest frame an `at` may name.
+    static constexpr long MAX_AT_FRAME = static_cast<long>(MAX_SCRIPT_FRAMES);
+    // The longest line read; a longer one is a script error, and its rest is never read.
+    static constexpr size_t MAX_LINE_LENGTH = 4096;
+    // How much of a bad word a message shows (control bytes escaped).
+    static constexpr size_t MAX_SHOWN_WORD = 64;
 
     ScriptRunner(std::ostream& out, std::ostream& err);
     ScriptRunner(const ScriptRunner&) = delete;
@@ -99,6 +111,10 @@ public:
     // Frames run so far.
     uint64_t getFrame() const { return mHost.getFrame(); }
 
+    // The most frames one run() may go through (MAX_SCRIPT_FRAMES unless set lower, by a
+    // tool or a test that wants a tighter bound); a larger value is taken as the maximum.
+    void setFrameBudget(uint64_t frames) { mFrameBudget = std::min(frames, MAX_SCRIPT_FRAMES); }
+
 private:
     using Words = std::vector<std::string>;
     using Handler = bool (ScriptRunner::*)(const Words&);
@@ -110,7 +126,14 @@ private:
     };
     static const Command szCommands[];
 
+    enum class LineRead { Line, End, TooLong };
+    // One line without its '\n', at most MAX_LINE_LENGTH characters of it.
+    static LineRead readLine(std::istream& script, std::string& line);
+
     bool runLine(const std::string& line);
+    // A script error once the script has run more than its frame budget.
+    bool checkBudget();
+    uint64_t framesLeft() const;
     bool runAt(const Words& words);
     bool runCommand(const Words& words);
 
@@ -148,7 +171,9 @@ private:
     HeadlessHost mHost;
     std::optional<unsigned> mPendingSeed;
     std::optional<uint64_t> mLevelStart; // the frame the last `level` started at
-    bool mTouchDown = false;             // between the script's press and its release
+    uint64_t mScriptStart = 0;           // the frame this run() started at
+    uint64_t mFrameBudget = MAX_SCRIPT_FRAMES;
+    bool mTouchDown = false; // between the script's press and its release
     bool mArtLoaded = false;
     std::string mName;
     long mLineNumber = 0;

@@ -216,13 +216,8 @@ void GGBridge::creditPurchase(const std::string& productId) {
     const int entry = CoinPack::findEntry(productId);
     if (entry < 0) {
         // The store's text is outside input: log a bounded, printable form of it.
-        std::string shown = productId.substr(0, 64);
-        for (char& c : shown) {
-            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
-                c = '?';
-            }
-        }
-        LOG_WARNING(TAG, "purchase of unknown product \"%s\" ignored", shown.c_str());
+        LOG_WARNING(TAG, "purchase of unknown product \"%s\" ignored",
+                    printableExcerpt(productId).c_str());
         return;
     }
     const CoinPack& pack = CoinPack::get(entry);

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <utility>
 
@@ -107,7 +109,8 @@ TEST_F(ScriptRunnerTest, ScriptErrorsStopWithStatus2AndNameTheLine) {
         {"level 1\nmove 0 0", "test:2: move: no touch is down (press first)"},
         {"level 1\npress 0 0\nrelease 0 0\nrelease 0 0", "test:4: release: no touch is down"},
         {"rest", "test:1: no board to wait for: start a level first"},
-        {"frames -1", "test:1: frames: -1 is not in 0..1000000"},
+        {"frames -1", "test:1: frames: -1 is not in 0..216000"},
+        {"frames 216001", "test:1: frames: 216001 is not in 0..216000"},
         {"frames 3x", "test:1: frames: '3x' is not a whole number"},
         {"frames 99999999999999999999", "is not a whole number"},
         {"key home", "test:1: unknown key 'home' (known: back)"},
@@ -116,7 +119,11 @@ TEST_F(ScriptRunnerTest, ScriptErrorsStopWithStatus2AndNameTheLine) {
         {"at", "test:1: usage: at FRAME [COMMAND]"},
         {"at 5", "test:1: at: no level has started (FRAME counts from its start)"},
         {"level 1\nat x", "test:2: at: 'x' is not a whole number"},
-        {"level 1\nat -1 dump", "test:2: at: -1 is not in 0..100000000"},
+        {"level 1\nat -1 dump", "test:2: at: -1 is not in 0..864000"},
+        {"level 1\nat 864001", "test:2: at: 864001 is not in 0..864000"},
+        // The level starts after the script's first frames: its frame 863999 lies beyond
+        // the script's 864000.
+        {"level 1\nframes 5\nlevel 2\nat 863999 dump", "test:4: at: frame 863999 lies"},
         {"level 1\nat 0 dump", "test:2: at: frame 0 of the level has already run (the level is "
                                "at frame 1)"},
         {"level 1\nat 9\nat 8 dump", "test:3: at: frame 8 of the level has already run (the "
@@ -146,6 +153,98 @@ TEST_F(ScriptRunnerTest, ScriptErrorsStopWithStatus2AndNameTheLine) {
         EXPECT_EQ(result.status, ScriptRunner::STATUS_SCRIPT_ERROR);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
+}
+
+TEST_F(ScriptRunnerTest, ABadWordIsShownBoundedWithItsControlBytesEscaped) {
+    const std::string longWord(4000, 'x');
+    const std::string longNumber = std::string(100, '0') + "9999999";
+    const struct {
+        std::string script;
+        std::string message;
+    } cases[] = {
+        {longWord, "test:1: unknown command '" + std::string(61, 'x') + "...'\n"},
+        {"ju\x1b[2Jmp", "test:1: unknown command 'ju\\x1B[2Jmp'\n"},
+        {"key \x07\x7f\xff\\", "test:1: unknown key '\\x07\\x7F\\xFF\\\\' (known: back)\n"},
+        {"frames " + longNumber, "test:1: frames: " + std::string(61, '0') + "... is not in"},
+        {"dump-level 1x\x1b", "test:1: dump-level: '1x\\x1B' is not a whole number\n"},
+        {"level 1\ntouch-at 1 2 \x1b]0;owned\x07",
+         "test:2: touch-at: '\\x1B]0;owned\\x07' is not a phase"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        freshStage();
+        const Result result = run(c.script);
+        EXPECT_EQ(result.status, ScriptRunner::STATUS_SCRIPT_ERROR);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        // One line, whatever the word held.
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+        EXPECT_LT(result.err.size(), 200u);
+    }
+}
+
+// A script that is one endless line, as a device file or a broken pipe could give.
+class EndlessLine : public std::streambuf {
+protected:
+    int_type underflow() override {
+        mChunk.assign(4096, 'x');
+        setg(mChunk.data(), mChunk.data(), mChunk.data() + mChunk.size());
+        return traits_type::to_int_type('x');
+    }
+
+private:
+    std::string mChunk;
+};
+
+TEST_F(ScriptRunnerTest, ALineLongerThanTheLimitIsAnErrorAndIsNotReadToItsEnd) {
+    EndlessLine endless;
+    std::istream script(&endless);
+    EXPECT_EQ(mRunner->run(script, "endless"), ScriptRunner::STATUS_SCRIPT_ERROR);
+    EXPECT_EQ(mErr.str(), "endless:1: the line is longer than 4096 characters\n");
+
+    // A line of exactly the limit is read, and so is the line after it.
+    freshStage();
+    const std::string longest = "dump-level 1 #" + std::string(4096 - 14, '#');
+    ASSERT_EQ(longest.size(), ScriptRunner::MAX_LINE_LENGTH);
+    const Result read = run(longest + "\ndump-level 2\n");
+    EXPECT_EQ(read.status, ScriptRunner::STATUS_OK) << read.err;
+    EXPECT_NE(read.out.find("\"level\":2"), std::string::npos) << read.out;
+
+    freshStage();
+    const Result cut = run("dump-level 1\n" + longest + "#\ndump-level 2\n");
+    EXPECT_EQ(cut.status, ScriptRunner::STATUS_SCRIPT_ERROR);
+    EXPECT_EQ(cut.err, "test:2: the line is longer than 4096 characters\n");
+    EXPECT_EQ(cut.out.find("\"level\":2"), std::string::npos) << cut.out;
+}
+
+TEST_F(ScriptRunnerTest, AScriptStopsAtItsFrameBudget) {
+    // A tight budget stands for the real one, which takes minutes to reach.
+    const struct {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        // Asked for: refused before a frame runs.
+        {"level 1\nframes 5\nframes 5\ndump",
+         "test:3: frames: 5 is more than the script has left (4)\n"},
+        {"level 1\nat 30 dump", "test:2: at: frame 30 lies 29 frames ahead, more than the "
+                                "script has left (9)\n"},
+        // Spent by a command that runs until the board settles: stopped after that line.
+        {"level 1\ntap 0 0\ndump", "test:2: the script has run more than 10 frames, all one "
+                                   "script may run\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        freshStage();
+        mRunner->setFrameBudget(10);
+        const Result result = run(c.script);
+        EXPECT_EQ(result.status, ScriptRunner::STATUS_SCRIPT_ERROR);
+        EXPECT_EQ(result.err, c.message);
+        EXPECT_EQ(result.out, "");
+    }
+    // Every run of the runner has a budget of its own.
+    freshStage();
+    mRunner->setFrameBudget(10);
+    EXPECT_EQ(run("level 1\nframes 9\n").status, ScriptRunner::STATUS_OK);
+    EXPECT_EQ(run("frames 10\ndump\n").status, ScriptRunner::STATUS_OK);
 }
 
 TEST_F(ScriptRunnerTest, AtCountsFramesFromTheStartOfTheLastLevel) {

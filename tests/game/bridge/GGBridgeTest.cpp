@@ -115,7 +115,10 @@ TEST_F(GGBridgeTest, PurchaseCallbacksCreditKnownPacksOnTheNextFrame) {
                   c.payInfo ? std::vector<std::string>{c.payInfo} : std::vector<std::string>{})
             << c.productId;
     }
-    EXPECT_EQ(log.warnings().size(), 4u) << "one warning per ignored product";
+    ASSERT_EQ(log.warnings().size(), 4u) << "one warning per ignored product";
+    // The store's text is shown escaped: a line break in it cannot forge a log line.
+    EXPECT_NE(log.warnings()[3].find("\"pay_gems200\\x0A\""), std::string::npos)
+        << log.warnings()[3];
 }
 
 TEST_F(GGBridgeTest, AnOpenShopTakesThePurchaseInsteadOfTheDirectCredit) {
