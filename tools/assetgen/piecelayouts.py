@@ -14,8 +14,10 @@ Why the pieces are built the way they are:
 - A piece with a layout shows it on a transparent 70 x 70 frame whose centre is the cell
   centre (for a two-by-two piece, the middle of its four cells), and the layout's root is
   placed on that centre. So every picture here is centred on (0, 0). Board frames
-  (76 x 96) draw their body 40 % up the frame and get the anchor (0.5, 0.4); icon frames
-  (80 x 80) are drawn centred and are scaled to the cell.
+  (76 x 96) draw their body 40 % up the frame and get the anchor (0.5, 0.4); face frames
+  (70 x 70: the plain faces and the time bombs, see art/geometry.py) get the same anchor
+  and have their body 3.5 points higher; icon frames (80 x 80) are drawn centred and are
+  scaled to the cell.
 - The game loops each piece's timeline from frame 0, so every looping track ends on the
   value it starts with. Movement is kept small (a few points) because the pieces sit
   side by side and must still read as the same piece from frame to frame.
@@ -158,12 +160,14 @@ def time_bomb(colour):
     lay = PieceLayout()
     bomb = lay.group("bomb")
     piece(lay, "body", "time_bomb_%d.png" % number, bomb)
-    # The dial sits 2 points under the body's centre.
-    lay.add("Text", "lbl", bomb, text="", fontSize=19, position=(0, -2),
+    # The body is a face frame (like the plain pieces it matches with): its centre is
+    # 3.5 points above the cell's, and the dial sits just under that centre, 2 points
+    # above the cell's.
+    lay.add("Text", "lbl", bomb, text="", fontSize=19, position=(0, 2),
             textColour=COUNTER_COLOUR)
     lay.track(bomb, "rotation", (0, 0), (6, -4, "sineOut"), (12, 4, "sineOut"),
               (18, 0, "sineIn"), (LOOP, 0))
-    fuse_spark(lay, (21, 28), scale=0.35)
+    fuse_spark(lay, (19, 29), scale=0.35)
     return lay
 
 

@@ -14,7 +14,7 @@ import math
 
 import cairo
 
-from art.geometry import PIECE_SIZE, centre, radius
+from art.geometry import FACE_SIZE, PIECE_SIZE, centre, face_centre, face_radius, radius
 from paint import (double_arrow_path, emboss, gloss, glossy, glow, inner_shade, linear,
                    radial, soft_shadow)
 from palette import GAME_COLOURS, rgb, shade, symbol_of, unit
@@ -22,11 +22,18 @@ from registry import drawer
 from shapes import Ellipse, RoundRect, Symbol, rounded_polygon, star_points
 
 
+def face_shadow(ctx, body, r):
+    """The drop shadow of a face: tighter than the other pieces' so it ends in the frame."""
+    scale = r / 28.0
+    soft_shadow(ctx, body, 1.6 * scale, 2.2 * scale, spread=2.4 * scale)
+
+
 def plain_body(ctx, cx, cy, r, colour, emblem=True):
     """The silhouette body of a colour with its embossed emblem and gloss."""
     sym = symbol_of(colour)
     body = Symbol(sym, cx, cy, r)
-    glossy(ctx, body, colour, rim=max(2.2, r * 0.085), highlight=False)
+    face_shadow(ctx, body, r)
+    glossy(ctx, body, colour, rim=max(2.2, r * 0.085), shadow=False, highlight=False)
     if emblem:
         dy = {"heart": -0.06, "drop": 0.12, "diamond": -0.08, "star": 0.04}.get(sym, 0)
         emboss(ctx, Symbol(sym, cx, cy + r * dy, r * 0.4), colour, depth=max(1.0, r * 0.04))
@@ -74,11 +81,11 @@ def hint_mark(ctx, cx, cy, r, mark):
         raise ValueError("unknown hint mark %r" % mark)
 
 
-@drawer("piece", PIECE_SIZE)
+@drawer("piece", FACE_SIZE)
 def draw_piece(ctx, w, h, colour, mark=None, icon=False):
     """A plain piece; with a mark it is the hint face of a group that makes a special."""
-    cx, cy = centre(w, h, icon)
-    r = radius(w, h, icon)
+    cx, cy = face_centre(w, h, icon)
+    r = face_radius(w, h, icon)
     plain_body(ctx, cx, cy, r, colour, emblem=mark is None)
     if mark:
         hint_mark(ctx, cx, cy + (r * 0.05 if symbol_of(colour) == "drop" else 0), r, mark)
@@ -127,11 +134,11 @@ def fuse(ctx, x0, y0, x1, y1, spark=True, size=1.0):
         ctx.fill()
 
 
-@drawer("time_bomb", PIECE_SIZE)
+@drawer("time_bomb", FACE_SIZE)
 def draw_time_bomb(ctx, w, h, colour=None, icon=False):
     """A coloured piece carrying a dial for its move counter (grey when colour is None)."""
-    cx, cy = centre(w, h, icon)
-    r = radius(w, h, icon, 0.96)
+    cx, cy = face_centre(w, h, icon)
+    r = face_radius(w, h, icon, 0.96)
     if colour is None:
         body = Ellipse(cx, cy, r * 0.92, r * 0.92)
         glossy(ctx, body, (0x5C, 0x64, 0x78), highlight=False)
@@ -142,14 +149,17 @@ def draw_time_bomb(ctx, w, h, colour=None, icon=False):
     clock_plate(ctx, cx, cy + r * 0.06, r * 0.5)
 
 
-@drawer("chameleon", PIECE_SIZE)
+@drawer("chameleon", FACE_SIZE)
 def draw_chameleon(ctx, w, h, colour, icon=False):
-    """A piece that changes colour: its silhouette with scale stripes and turning arrows."""
-    cx, cy = centre(w, h, icon)
-    r = radius(w, h, icon)
+    """A piece that changes colour: its silhouette with scale stripes and turning arrows.
+    It is the coat a chameleon wears over the plain face of its colour, so it has that
+    face's frame, body and shadow."""
+    cx, cy = face_centre(w, h, icon)
+    r = face_radius(w, h, icon)
     sym = symbol_of(colour)
     body = Symbol(sym, cx, cy, r)
-    glossy(ctx, body, colour, highlight=False)
+    face_shadow(ctx, body, r)
+    glossy(ctx, body, colour, shadow=False, highlight=False)
     ctx.save()
     body.path(ctx, 2.6)
     ctx.clip()
