@@ -17,7 +17,7 @@
 // (build/<preset>/assets); the progress store defaults to the user's data directory, except
 // for the bot, whose wins are no player's progress: unless --store names a file, its store
 // is a temporary file removed at exit.
-#include "bridge/GGBridge.h"
+#include "app/TavronaApp.h"
 #include "bridge/LocalBridge.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/sdl/SdlMixerBackend.h"
@@ -27,7 +27,6 @@
 #include "engine/core/Stage.h"
 #include "engine/platform/desktop/DesktopHost.h"
 #include "engine/platform/headless/HeadlessHost.h"
-#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Scene.h"
 #include "level/LevelManager.h"
 #include "meta/GameData.h"
@@ -372,16 +371,19 @@ int parseArguments(int argc, char** argv, Options& options) {
     return -1;
 }
 
-// The scene the run starts with: level N's board when --level asks for one, otherwise an
-// empty screen. Null when the level does not exist.
-Scene* createFirstScene(const Options& options) {
-    if (options.level > 0) {
-        LevelViewScene::loadArt();
-        return LevelViewScene::create(options.level);
+// Starts the run's first scene: level N's board when --level asks for one, otherwise the
+// app's own first screen. False when the level does not exist.
+bool startFirstScene(const Options& options) {
+    if (options.level == 0) {
+        TavronaApp::getInstance()->runFirstScene();
+        return true;
     }
-    Scene* scene = Scene::create();
-    scene->addChild(ColorLayer::create(Color4B(24, 28, 46, 255)));
-    return scene;
+    LevelViewScene::loadArt();
+    Scene* scene = LevelViewScene::create(options.level);
+    if (scene) {
+        Stage::getInstance().runWithScene(scene);
+    }
+    return scene != nullptr;
 }
 
 // Says why there is nothing to show: the catalogue has already warned about the file.
@@ -418,12 +420,10 @@ int runScript(const Options& options) {
 int runHeadless(const Options& options) {
     Stage& stage = Stage::getInstance();
     HeadlessHost host;
-    Scene* first = createFirstScene(options);
-    if (!first) {
+    if (!startFirstScene(options)) {
         stage.reset();
         return reportMissingLevel(options);
     }
-    stage.runWithScene(first);
 
     const auto start = std::chrono::steady_clock::now();
     host.runFrames(static_cast<uint64_t>(options.frames < 0 ? kHeadlessFrames : options.frames));
@@ -479,11 +479,7 @@ int runDesktop(const Options& options) {
         hostOptions.fixedStep = true;
     }
     DesktopHost host;
-    // Progress must be on disk before the app can be killed in the background.
-    host.setBackgroundCallback([] {
-        Audio::getInstance().pauseAll();
-        GameData::getInstance()->flush();
-    });
+    host.setBackgroundCallback([] { TavronaApp::getInstance()->onBackground(); });
     std::string error;
     if (!host.open(hostOptions, error)) {
         std::fprintf(stderr, "tavrona: %s\n", error.c_str());
@@ -500,13 +496,10 @@ int runDesktop(const Options& options) {
     }
     Audio::getInstance().setBackend(SdlMixerBackend::open());
     SoundManager::preloadSounds();
-    host.setForegroundCallback([] {
-        Audio::getInstance().resumeAll();
-        SoundManager::resumeBgMusic();
-    });
+    host.setForegroundCallback([] { TavronaApp::getInstance()->onForeground(); });
     // The recorder seeds the game where the replay's `level` does.
-    Scene* first = recording ? recorder.begin(seed, options.level) : createFirstScene(options);
-    if (!first) {
+    Scene* first = recording ? recorder.begin(seed, options.level) : nullptr;
+    if (recording ? !first : !startFirstScene(options)) {
         Stage::getInstance().reset();
         Audio::getInstance().setBackend(nullptr);
         return reportMissingLevel(options);
@@ -519,7 +512,9 @@ int runDesktop(const Options& options) {
         LOG_INFO(kTag, "recording level %d with seed %u to %s", options.level, seed,
                  options.recordPath.c_str());
     }
-    Stage::getInstance().runWithScene(first);
+    if (first) {
+        Stage::getInstance().runWithScene(first);
+    }
     const int status = host.run();
     if (recording) {
         recorder.finish(host.getFramesDrawn());
@@ -560,8 +555,6 @@ int main(int argc, char** argv) {
                     options.assetsDir.c_str());
     }
     Files::getInstance().setResourceRoot(options.assetsDir);
-    // Sounds are named by their bare file names.
-    Files::getInstance().addSearchPath("music");
     LOG_DEBUG(kTag, "assets %s, progress store %s, levels %s", options.assetsDir.c_str(),
               options.storePath.empty() ? "(none: no home directory)" : options.storePath.c_str(),
               options.levelsPath.empty() ? "(built in)" : options.levelsPath.c_str());
@@ -573,17 +566,14 @@ int main(int argc, char** argv) {
         store.open(options.storePath);
     }
     GameData::setStore(&store);
-    // No JVM here: the local bridge answers for the Java side. It starts before anything
-    // else reaches the progress store, which the Java side's thread may read.
-    GGBridge::init();
+    SoundManager::setStore(&store);
+    // The log is open before the app's start-up, so it holds every call the game makes.
     if (!options.eventLogPath.empty() &&
         !LocalBridge::getInstance().openEventLog(options.eventLogPath)) {
         std::fprintf(stderr, "tavrona: cannot write the event log %s\n",
                      options.eventLogPath.c_str());
         return 1;
     }
-    SoundManager::setStore(&store);
-    SoundManager::readSettings();
     LevelManager* levels = LevelManager::getInstance();
     if (!options.levelsPath.empty() && !levels->loadFile(options.levelsPath)) {
         std::fprintf(stderr, "tavrona: cannot play the levels of %s (see the warning above)\n",
@@ -591,11 +581,13 @@ int main(int argc, char** argv) {
         // For the bot the level file is one of its arguments.
         return options.bot ? 2 : 1;
     }
+    // No JVM here: the local bridge answers for the Java side. The app's start-up starts
+    // it before anything else reaches the progress store, which the Java side's thread may
+    // read.
+    TavronaApp app;
+    app.configure();
     GameData::getInstance()->setLevelCount(levels->getLevelCount());
 
-    Stage& stage = Stage::getInstance();
-    stage.setDesignResolutionSize(720.0f, 1280.0f);
-    stage.setAnimationInterval(1.0f / 60.0f);
     const int result = options.bot                   ? runBot(options)
                        : !options.scriptPath.empty() ? runScript(options)
                        : options.headless            ? runHeadless(options)

@@ -52,6 +52,8 @@ public:
     // (FadeTransition) passed here runs first and hands over to the scene it wraps.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return mRunningScene; }
+    // The scene asked for with replaceScene that takes over at the next frame, or null.
+    Scene* getNextScene() const { return mNextScene; }
     // True while a transition scene is running.
     bool isInTransition() const;
 

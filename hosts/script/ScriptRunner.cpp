@@ -1,19 +1,26 @@
 #include "script/ScriptRunner.h"
 
+#include "app/Popup.h"
+#include "app/TavronaApp.h"
 #include "board/Board.h"
 #include "bridge/GGBridge.h"
 #include "engine/core/Log.h"
 #include "engine/core/Stage.h"
 #include "engine/event/InputRouter.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Control.h"
+#include "level/BoosterType.h"
 #include "level/LevelManager.h"
+#include "meta/GameData.h"
 #include "meta/GameState.h"
 #include "pieces/CandySprite.h"
 #include "play/LevelViewScene.h"
 #include "script/BoardProbe.h"
 #include "script/CrashGuard.h"
+#include "script/ScreenProbe.h"
 #include "script/StateDump.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -24,6 +31,7 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <set>
 
 namespace {
 
@@ -35,6 +43,21 @@ constexpr float kMaxCoordinate = 1000000.0f;
 struct PhaseName {
     const char* name;
     TouchPhase phase;
+};
+
+// Far enough for any game: the last second of the year 9999.
+constexpr long kMaxUnixSeconds = 253402300799L;
+
+struct BoosterName {
+    const char* name;
+    BoosterType type;
+};
+
+const BoosterName szBoosterNames[] = {
+    {"hammer", BOOSTER_HAMMER},
+    {"line", BOOSTER_LINE},
+    {"bomb", BOOSTER_BOMB},
+    {"colour", BOOSTER_COLOR},
 };
 
 const PhaseName szPhaseNames[] = {
@@ -74,23 +97,37 @@ std::vector<std::string> splitWords(const std::string& line) {
 } // namespace
 
 const ScriptRunner::Command ScriptRunner::szCommands[] = {
-    {"level", 1, "N", &ScriptRunner::doLevel},
-    {"seed", 1, "S", &ScriptRunner::doSeed},
-    {"press", 2, "R C", &ScriptRunner::doPress},
-    {"move", 2, "R C", &ScriptRunner::doMove},
-    {"release", 2, "R C", &ScriptRunner::doRelease},
-    {"touch-at", 3, "X Y began|moved|ended|cancelled", &ScriptRunner::doTouchAt},
-    {"tap", 2, "R C", &ScriptRunner::doTap},
-    {"rest", 0, "", &ScriptRunner::doRest},
-    {"frames", 1, "N", &ScriptRunner::doFrames},
-    {"key", 1, "back", &ScriptRunner::doKey},
-    {"callback", 3, "pay PRODUCT ok|fail", &ScriptRunner::doCallbackPay},
-    {"callback", 2, "reward CODE", &ScriptRunner::doCallbackReward},
-    {"dump", 0, "", &ScriptRunner::doDump},
-    {"dump-level", 1, "N", &ScriptRunner::doDumpLevel},
+    {"level", 1, "N", &ScriptRunner::doLevel, true},
+    {"seed", 1, "S", &ScriptRunner::doSeed, false},
+    {"press", 2, "R C", &ScriptRunner::doPress, true},
+    {"move", 2, "R C", &ScriptRunner::doMove, true},
+    {"release", 2, "R C", &ScriptRunner::doRelease, true},
+    {"touch-at", 3, "X Y began|moved|ended|cancelled", &ScriptRunner::doTouchAt, true},
+    {"tap", 2, "R C", &ScriptRunner::doTap, true},
+    {"rest", 0, "", &ScriptRunner::doRest, true},
+    {"frames", 1, "N", &ScriptRunner::doFrames, false},
+    {"key", 1, "back", &ScriptRunner::doKey, true},
+    {"callback", 3, "pay PRODUCT ok|fail", &ScriptRunner::doCallbackPay, false},
+    {"callback", 2, "reward CODE", &ScriptRunner::doCallbackReward, false},
+    {"dump", 0, "", &ScriptRunner::doDump, false},
+    {"dump-level", 1, "N", &ScriptRunner::doDumpLevel, false},
+    {"button", 1, "NAME", &ScriptRunner::doButton, true},
+    {"settle", 0, "", &ScriptRunner::doSettle, true},
+    {"background", 0, "", &ScriptRunner::doBackground, false},
+    {"foreground", 0, "", &ScriptRunner::doForeground, false},
+    {"grant", 2, "coins N | grant top-level N | grant booster NAME N", &ScriptRunner::doGrant,
+     false},
+    {"grant", 3, "booster hammer|line|bomb|colour N", &ScriptRunner::doGrant, false},
+    {"clock", 2, "set UNIX-SECONDS | clock advance SECONDS", &ScriptRunner::doClock, false},
 };
 
 ScriptRunner::ScriptRunner(std::ostream& out, std::ostream& err) : mOut(out), mErr(err) {}
+
+ScriptRunner::~ScriptRunner() {
+    if (mClockInstalled) {
+        GameData::setClock(nullptr);
+    }
+}
 
 int ScriptRunner::run(std::istream& script, const std::string& name) {
     mName = name;
@@ -162,6 +199,13 @@ uint64_t ScriptRunner::framesLeft() const {
 }
 
 void ScriptRunner::finish() {
+    if (TavronaApp* running = TavronaApp::getInstance(); running && running->isInBackground()) {
+        running->onForeground();
+    }
+    if (mClockInstalled) {
+        GameData::setClock(nullptr);
+        mClockInstalled = false;
+    }
     Stage& stage = Stage::getInstance();
     if (stage.getRunningScene()) {
         stage.replaceScene(Scene::create());
@@ -229,6 +273,10 @@ bool ScriptRunner::runCommand(const Words& words) {
         if (words.size() != command.argumentCount + 1) {
             named = named ? named : &command;
             continue;
+        }
+        if (command.needsLoop && !Stage::getInstance().isAnimating()) {
+            return fail(STATUS_SCRIPT_ERROR, words[0] + ": the app is in the background, its loop "
+                                                        "stopped (foreground first)");
         }
         // Checked before as well, so that a broken state is never dumped as if it were good.
         return checkInvariants() && (this->*command.handler)(words) && checkInvariants();
@@ -449,6 +497,157 @@ bool ScriptRunner::doDumpLevel(const Words& words) {
     return true;
 }
 
+bool ScriptRunner::doButton(const Words& words) {
+    const std::string& name = words[1];
+    if (mTouchDown) {
+        return fail(STATUS_SCRIPT_ERROR, "button: a touch is still down (release it first)");
+    }
+    // A player waits for a dialog to land before pressing on it; a press on a moving
+    // button would end off it.
+    if (!stepUntilSettled(false, "button")) {
+        return false;
+    }
+    Node* root = ScreenProbe::getTouchedRoot();
+    const Popup* dialog = dynamic_cast<Popup*>(root);
+    const std::string scene = ScreenProbe::getSceneName();
+    const std::string where =
+        dialog ? "dialog " + (dialog->getLayoutName().empty() ? std::string("(unnamed)")
+                                                              : dialog->getLayoutName())
+               : (scene == "none" ? std::string("the screen") : "the " + scene + " scene");
+    RefPtr<Control> button;
+    std::set<std::string> pressable;
+    // Of two buttons of one name the finger meets the one drawn on top.
+    for (Control* control : ScreenProbe::getButtons(root, false)) {
+        pressable.insert(control->getName());
+        if (control->getName() == name) {
+            button = control;
+        }
+    }
+    if (!button) {
+        bool present = false;
+        for (const Control* control : ScreenProbe::getButtons(root, true)) {
+            present = present || control->getName() == name;
+        }
+        std::string names;
+        for (const std::string& known : pressable) {
+            names += (names.empty() ? "" : ", ") + (known.empty() ? "(unnamed)" : known);
+        }
+        return fail(STATUS_SCRIPT_ERROR,
+                    "button: " + where +
+                        (present ? " has '" + shown(name) + "' hidden or disabled"
+                                 : " has no button '" + shown(name) + "'") +
+                        "; its buttons: " + (names.empty() ? "none" : names));
+    }
+    const Size& size = button->getContentSize();
+    const Vec2 centre = button->convertToWorldSpace(Vec2(size.width * 0.5f, size.height * 0.5f));
+    mHost.scheduleTouch(mHost.getFrame(), TouchPhase::Began, centre);
+    mHost.runFrames(1);
+    const bool reached = button->isPressed();
+    mHost.scheduleTouch(mHost.getFrame(), TouchPhase::Ended, centre);
+    mHost.runFrames(1);
+    if (!reached) {
+        return fail(STATUS_GAME_FAULT, "button: the touch at (" + std::to_string(centre.x) + ", " +
+                                           std::to_string(centre.y) + ") did not reach '" + name +
+                                           "' of " + where + ": something above it took it");
+    }
+    return stepUntilSettled(true, "button");
+}
+
+bool ScriptRunner::doSettle(const Words&) {
+    if (mTouchDown) {
+        return fail(STATUS_SCRIPT_ERROR, "settle: a touch is still down (release it first)");
+    }
+    return stepUntilSettled(true, "settle");
+}
+
+bool ScriptRunner::doBackground(const Words&) {
+    if (app().isInBackground()) {
+        return fail(STATUS_SCRIPT_ERROR, "background: the app is in the background already");
+    }
+    app().onBackground();
+    return true;
+}
+
+bool ScriptRunner::doForeground(const Words&) {
+    if (!app().isInBackground()) {
+        return fail(STATUS_SCRIPT_ERROR, "foreground: the app is not in the background");
+    }
+    app().onForeground();
+    return true;
+}
+
+bool ScriptRunner::doGrant(const Words& words) {
+    GameData* data = GameData::getInstance();
+    const std::string& what = words[1];
+    long amount = 0;
+    if (words.size() == 4) {
+        const BoosterName* booster = nullptr;
+        for (const BoosterName& named : szBoosterNames) {
+            booster = words[2] == named.name ? &named : booster;
+        }
+        if (what != "booster") {
+            return fail(STATUS_SCRIPT_ERROR, "usage: grant booster hammer|line|bomb|colour N");
+        }
+        if (!booster) {
+            return fail(STATUS_SCRIPT_ERROR, "grant: '" + shown(words[2]) +
+                                                 "' is not a booster (hammer, line, bomb, colour)");
+        }
+        if (!readNumber(words, 3, -INT32_MAX, INT32_MAX, amount)) {
+            return false;
+        }
+        data->addBooster(booster->type, static_cast<int>(amount));
+        return true;
+    }
+    if (what == "coins") {
+        if (!readNumber(words, 2, -INT32_MAX, INT32_MAX, amount)) {
+            return false;
+        }
+        // A negative grant takes coins away, down to none.
+        const int64_t gold = static_cast<int64_t>(data->getTotalGold()) + amount;
+        data->setTotalGold(static_cast<int>(std::clamp<int64_t>(gold, 0, INT32_MAX)));
+        return true;
+    }
+    if (what == "top-level") {
+        const int count = LevelManager::getInstance()->getLevelCount();
+        const long last = std::min(count, GameData::MAX_TOP_LEVEL);
+        if (!readNumber(words, 2, 1, last < 1 ? 1 : last, amount)) {
+            return false;
+        }
+        data->setTopLevel(static_cast<int>(amount));
+        return true;
+    }
+    return fail(STATUS_SCRIPT_ERROR,
+                "grant: '" + shown(what) + "' cannot be granted (coins, booster, top-level)");
+}
+
+bool ScriptRunner::doClock(const Words& words) {
+    long seconds = 0;
+    if (words[1] == "set") {
+        if (!readNumber(words, 2, 0, kMaxUnixSeconds, seconds)) {
+            return false;
+        }
+        mClock.set(seconds);
+    } else if (words[1] == "advance") {
+        if (!readNumber(words, 2, -kMaxUnixSeconds, kMaxUnixSeconds, seconds)) {
+            return false;
+        }
+        const int64_t to = mClock.now() + seconds;
+        if (to < 0 || to > kMaxUnixSeconds) {
+            return fail(STATUS_SCRIPT_ERROR, "clock advance: " + shown(words[2]) +
+                                                 " s would take the clock outside 0.." +
+                                                 std::to_string(kMaxUnixSeconds));
+        }
+        mClock.set(to);
+    } else {
+        return fail(STATUS_SCRIPT_ERROR, "usage: clock set UNIX-SECONDS | clock advance SECONDS");
+    }
+    if (!mClockInstalled) {
+        GameData::setClock(&mClock);
+        mClockInstalled = true;
+    }
+    return true;
+}
+
 bool ScriptRunner::readNumber(const Words& words, size_t index, long low, long high, long& value) {
     const std::string& word = words[index];
     char* end = nullptr;
@@ -533,6 +732,27 @@ bool ScriptRunner::stepUntilRest() {
         }
         mHost.runFrames(1);
     }
+}
+
+bool ScriptRunner::stepUntilSettled(bool boardToo, const std::string& what) {
+    for (uint64_t i = 0;; ++i) {
+        const std::string why = ScreenProbe::whyNotSettled(boardToo);
+        if (why.empty()) {
+            return true;
+        }
+        if (i == MAX_REST_FRAMES) {
+            return fail(STATUS_GAME_FAULT,
+                        what + ": the screen did not settle within 120 s of game time: " + why);
+        }
+        mHost.runFrames(1);
+    }
+}
+
+TavronaApp& ScriptRunner::app() {
+    if (!TavronaApp::getInstance()) {
+        mOwnApp = std::make_unique<TavronaApp>();
+    }
+    return *TavronaApp::getInstance();
 }
 
 bool ScriptRunner::checkInvariants() {

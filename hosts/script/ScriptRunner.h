@@ -37,6 +37,21 @@
 // drop the touch, and a held selection never lets the board come to rest.
 //   frames N           step N frames
 //   key back           press and release the back key
+//   button NAME        a press and release at the centre of the visible, enabled button
+//                      NAME (its layout name) of the topmost open dialog, else of the
+//                      scene, once fades and dialog slides have ended; then `settle`. No
+//                      such button is a script error that lists the buttons there
+//   settle             step frames until no scene change, fade or dialog slide runs and
+//                      the board, if any, is at rest or has a verdict; more than 120 s of
+//                      game time is a fault
+//   background, foreground   the app leaves and comes back (TavronaApp's hooks): while
+//                      it is away the loop is stopped, and commands that need it to run
+//                      (touches, level, rest, settle, button) are script errors
+//   grant coins N | grant booster hammer|line|bomb|colour N   adds N (negative: takes,
+//                      never below 0) through GameData
+//   grant top-level N  makes level N the highest unlocked one (within the catalogue)
+//   clock set UNIX-SECONDS | clock advance SECONDS   the economy's clock (daily bonus,
+//                      video and offer timers), which stands still once set
 //   callback pay PRODUCT ok|fail   the store's answer to a purchase, through the same
 //                      native entry as the Java side's (a failure never calls back)
 //   callback reward CODE           a rewarded video finished, likewise
@@ -53,13 +68,17 @@
 #pragma once
 
 #include "engine/platform/headless/HeadlessHost.h"
+#include "script/ScriptClock.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class TavronaApp;
 
 // ScriptRunner: one script run over the process-wide stage and catalogue.
 //
@@ -96,6 +115,7 @@ public:
     static constexpr size_t MAX_SHOWN_WORD = 64;
 
     ScriptRunner(std::ostream& out, std::ostream& err);
+    ~ScriptRunner();
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
@@ -105,7 +125,8 @@ public:
 
     // Leaves the level the way the game does (the scene is replaced by an empty one) and
     // runs the game's delayed clean-up (a piece hands its reference back 2 s after it left
-    // the board), so that nothing is pending when the stage is reset. Writes nothing.
+    // the board), so that nothing is pending when the stage is reset; brings an app left in
+    // the background back and gives GameData the system clock again. Writes nothing.
     void finish();
 
     // Frames run so far.
@@ -123,6 +144,7 @@ private:
         size_t argumentCount;
         const char* arguments; // for messages: "R C", "N", ...
         Handler handler;
+        bool needsLoop; // refused while the app is in the background
     };
     static const Command szCommands[];
 
@@ -151,6 +173,12 @@ private:
     bool doCallbackReward(const Words& words);
     bool doDump(const Words& words);
     bool doDumpLevel(const Words& words);
+    bool doButton(const Words& words);
+    bool doSettle(const Words& words);
+    bool doBackground(const Words& words);
+    bool doForeground(const Words& words);
+    bool doGrant(const Words& words);
+    bool doClock(const Words& words);
 
     // Parses words[index] as an integer from `low` to `high`; a script error otherwise.
     bool readNumber(const Words& words, size_t index, long low, long high, long& value);
@@ -162,6 +190,11 @@ private:
     void touchCell(TouchPhase phase, int row, int col);
     // Steps frames until the board is at rest or the level has a verdict.
     bool stepUntilRest();
+    // Steps frames until the screen has settled; with `boardToo` false, only until no
+    // scene change, fade or dialog slide runs. `what` names the command in messages.
+    bool stepUntilSettled(bool boardToo, const std::string& what);
+    // The app object: the host's, or one of the runner's own when the host made none.
+    TavronaApp& app();
     bool checkInvariants();
 
     bool fail(Status status, const std::string& message);
@@ -175,6 +208,9 @@ private:
     uint64_t mFrameBudget = MAX_SCRIPT_FRAMES;
     bool mTouchDown = false; // between the script's press and its release
     bool mArtLoaded = false;
+    ScriptClock mClock;
+    bool mClockInstalled = false;
+    std::unique_ptr<TavronaApp> mOwnApp;
     std::string mName;
     long mLineNumber = 0;
     int mStatus = STATUS_OK;

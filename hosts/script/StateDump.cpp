@@ -1,6 +1,8 @@
 #include "script/StateDump.h"
 
+#include "app/Popup.h"
 #include "board/Board.h"
+#include "engine/audio/Audio.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
 #include "meta/GameData.h"
@@ -8,6 +10,7 @@
 #include "pieces/CandySprite.h"
 #include "play/TargetBar.h"
 #include "script/BoardProbe.h"
+#include "script/ScreenProbe.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -82,6 +85,16 @@ void writeIntArray(JsonWriter& out, const char* name, const int* values, int cou
     out.EndArray();
 }
 
+// The fields every dump has, board or not: the frame and the player's progress.
+void writeProgress(JsonWriter& out, uint64_t frame) {
+    out.Key("frame");
+    out.Uint64(frame);
+    out.Key("coins");
+    out.Int(GameData::getInstance()->getTotalGold());
+    out.Key("topLevel");
+    out.Int(GameData::getInstance()->getTopLevel());
+}
+
 } // namespace
 
 std::string StateDump::dumpState(uint64_t frame) {
@@ -94,6 +107,22 @@ std::string StateDump::dumpState(uint64_t frame) {
     rapidjson::StringBuffer buffer;
     JsonWriter out(buffer);
     out.StartObject();
+    out.Key("scene");
+    out.String(ScreenProbe::getSceneName().c_str());
+    out.Key("dialogs");
+    out.StartArray();
+    for (const Popup* dialog : ScreenProbe::getDialogs(true)) {
+        out.String(dialog->getLayoutName().c_str());
+    }
+    out.EndArray();
+    out.Key("music");
+    out.Bool(Audio::getInstance().isMusicPlaying());
+    if (!board) {
+        // Every other field is the board's or the level's on it.
+        writeProgress(out, frame);
+        out.EndObject();
+        return buffer.GetString();
+    }
     out.Key("level");
     out.Int(level ? level->mLevelId : 0);
     out.Key("board");
@@ -126,10 +155,7 @@ std::string StateDump::dumpState(uint64_t frame) {
     out.String(BoardProbe::getVerdictName(BoardProbe::getVerdict()));
     out.Key("atRest");
     out.Bool(BoardProbe::isBoardAtRest());
-    out.Key("frame");
-    out.Uint64(frame);
-    out.Key("coins");
-    out.Int(GameData::getInstance()->getTotalGold());
+    writeProgress(out, frame);
     writeGrid(out, "pieces", rows, cols,
               [board](int row, int col) { return pieceAt(*board, row, col); });
     writeGrid(out, "covers", rows, cols,

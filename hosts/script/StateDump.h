@@ -5,9 +5,15 @@
 // Numbers are written so that the same state always gives the same bytes (the cooldown in
 // whole milliseconds), because scripts are compared byte for byte.
 //
-// Ownership: holds nothing; it reads the live board, the current level, the target bar
-// and the game flags when called. Without a live board the grid fields are empty, and
-// without a current level the level fields read 0.
+// A dump opens with what every screen has (the scene, the open dialogs, the music), and
+// the frame and the player's progress are always there. The level's and the board's
+// fields are there only while a board is on screen: on the loading screen, the start
+// screen or the map they would be defaults that mean nothing, and a reader would take
+// them for a board.
+//
+// Ownership: holds nothing; it reads the stage, the live board, the current level, the
+// target bar and the game flags when called. Without a current level the level fields
+// read 0.
 #pragma once
 
 #include <cstdint>

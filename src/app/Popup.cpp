@@ -3,6 +3,7 @@
 #include "engine/action/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Stage.h"
+#include "engine/ui/LayoutLoader.h"
 
 #include <vector>
 
@@ -90,7 +91,30 @@ void Popup::close(FiniteTimeAction* action) {
     if (!action) {
         action = Hide::create();
     }
-    runAction(Sequence::create({action, CallFunc::create([this] { finishClose(); })}));
+    Action* sequence = Sequence::create({action, CallFunc::create([this] { finishClose(); })});
+    sequence->setTag(CLOSE_ACTION_TAG);
+    runAction(sequence);
+}
+
+bool Popup::isSliding() const {
+    return getActionByTag(SHOW_ACTION_TAG) || getActionByTag(CLOSE_ACTION_TAG);
+}
+
+Node* Popup::loadLayout(const std::string& file) {
+    Node* root = LayoutLoader::load(file);
+    addChild(root);
+    mLayoutName = layoutStem(file);
+    return root;
+}
+
+std::string Popup::layoutStem(const std::string& file) {
+    const size_t slash = file.find_last_of('/');
+    std::string stem = slash == std::string::npos ? file : file.substr(slash + 1);
+    const size_t dot = stem.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) {
+        stem.erase(dot);
+    }
+    return stem;
 }
 
 void Popup::finishClose() {

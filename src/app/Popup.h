@@ -17,6 +17,12 @@
 // - A close is final until the next show: a second close (the back key pressed again
 //   while the dialog slides out) is ignored, and a close stops a slide-in still running,
 //   so the show callback never comes after the dialog started to close.
+// - A dialog is known by its layout file: loadLayout builds the file's tree as the
+//   dialog's content and remembers its stem ("dialog/GameWinDlg.csb" gives "GameWinDlg"),
+//   which is how tools and the script driver name the dialogs on screen. A dialog built
+//   otherwise names itself with setLayoutName.
+// - The slides carry SHOW_ACTION_TAG and CLOSE_ACTION_TAG: isSliding() reads them, so a
+//   subclass that runs a slide of its own tags it the same way.
 //
 // Ownership: the parent owns a shown dialog; the dialog owns its mask and its listeners.
 // The dialog keeps itself alive until its close callbacks have returned, so a callback
@@ -27,6 +33,7 @@
 //
 // Usage:
 //   Popup* dialog = Popup::create(true, Color4B(0, 0, 0, 180));
+//   Node* root = dialog->loadLayout("dialog/PauseDlg.csb");
 //   dialog->setCloseCallback([] { GamePlayScene::getInstance()->resumeGame(); });
 //   dialog->show(scene, 23, nullptr, false);
 #pragma once
@@ -39,6 +46,7 @@
 #include "engine/scene/Layer.h"
 
 #include <functional>
+#include <string>
 #include <utility>
 
 class Popup : public Layer {
@@ -49,6 +57,8 @@ public:
     static constexpr int DIALOG_Z_ORDER = 23;
     // Tag of the slide-in, so a close can stop it.
     static constexpr int SHOW_ACTION_TAG = 0x50505;
+    // Tag of the slide-out.
+    static constexpr int CLOSE_ACTION_TAG = 0x50506;
 
     // A dialog with a mask of `maskColor`, shown or hidden by `maskVisible`.
     static Popup* create(bool maskVisible, const Color4B& maskColor);
@@ -79,10 +89,23 @@ public:
     void setCloseCallback(Callback callback) { mCloseCallback = std::move(callback); }
     void setBackKeyCallback(Callback callback) { mBackKeyCallback = std::move(callback); }
 
+    // Builds the layout `file` (LayoutLoader::load: never null; a missing or broken file
+    // gives an empty node after one warning), adds it as a child and names the dialog by
+    // the file's stem. Returns the layout's root.
+    Node* loadLayout(const std::string& file);
+    // The stem of the file loadLayout built ("GameWinDlg"), or what setLayoutName gave;
+    // empty for a dialog that has neither.
+    const std::string& getLayoutName() const { return mLayoutName; }
+    void setLayoutName(const std::string& name) { mLayoutName = name; }
+    // The stem of a layout path: no folders, no extension.
+    static std::string layoutStem(const std::string& file);
+
     ColorLayer* getMask() const { return mMask; }
     bool isClosedByBackKey() const { return mClosedByBackKey; }
     // From show until the close begins.
     bool isShown() const { return getParent() && !mClosing; }
+    // While the slide-in (with its delay) or the slide-out runs.
+    bool isSliding() const;
 
     // Entering the running scene starts listening to touches and keys; leaving it stops.
     void onEnter() override;
@@ -110,4 +133,5 @@ private:
     RefPtr<TouchListener> mTouchListener;
     RefPtr<KeyListener> mKeyListener;
     bool mClosing = false;
+    std::string mLayoutName;
 };

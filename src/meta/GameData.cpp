@@ -239,6 +239,13 @@ void GameData::incTopLevel() {
     flush();
 }
 
+void GameData::setTopLevel(int level) {
+    const int top = std::clamp(level, 1, topLevelBound());
+    mTopLevel = top;
+    mStore.setIntegerForKey(KEY_TOP_LEVEL, top);
+    flush();
+}
+
 void GameData::onLevelPass(int level, int score, int stars) {
     const int reached = std::clamp(stars, 0, MAX_STARS);
     // One save: every read (which may mend and flush) comes before the first change, and

@@ -150,6 +150,9 @@ public:
     void setLevelMaxScore(int level, int score);
     // One more level unlocked, up to the catalogue and MAX_TOP_LEVEL.
     void incTopLevel();
+    // Makes `level` the highest unlocked one, clamped to 1 and the bound of incTopLevel
+    // (tools and tests set up a player so; the game only ever unlocks one at a time).
+    void setTopLevel(int level);
     // A won level: unlocks the next one when `level` is the top level, keeps the better
     // score and stars (more than MAX_STARS count as MAX_STARS), pays THREE_STAR_GOLD for
     // three stars; one flush for all of it.

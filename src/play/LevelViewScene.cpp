@@ -54,6 +54,7 @@ bool LevelViewScene::init(int levelNumber) {
     if (!Scene::init()) {
         return false;
     }
+    setName(SCENE_NAME);
     mLevelNumber = levelNumber;
     LevelManager* levels = LevelManager::getInstance();
     if (!levels->setCurrentLevel(levelNumber)) {

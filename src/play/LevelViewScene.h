@@ -14,6 +14,9 @@ class TouchListener;
 
 class LevelViewScene : public Scene {
 public:
+    // The scene's name, which tools read as the kind of screen shown.
+    static constexpr const char* SCENE_NAME = "level";
+
     // Loads the atlases every piece, tile and bar frame comes from; safe to call again.
     static void loadArt();
 

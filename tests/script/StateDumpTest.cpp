@@ -65,13 +65,15 @@ TEST_F(StateDumpTest, DumpShowsPiecesCoversBlanksAndCounters) {
     EXPECT_TRUE(dump["cooldown"].IsNumber());
 }
 
-TEST_F(StateDumpTest, DumpBeforeAnyLevelIsEmptyButWellFormed) {
+TEST_F(StateDumpTest, DumpWithoutABoardHoldsTheScreenAndTheProgressOnly) {
     const Result result = run("dump\n");
     ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
+    EXPECT_EQ(result.out, "{\"scene\":\"none\",\"dialogs\":[],\"music\":false,\"frame\":0,"
+                          "\"coins\":200,\"topLevel\":1}\n");
     const rapidjson::Document dump = parse(result.out);
-    EXPECT_EQ(dump["rows"].GetInt(), 0);
-    EXPECT_EQ(dump["pieces"].Size(), 0u);
-    EXPECT_STREQ(dump["verdict"].GetString(), "none");
+    for (const char* field : {"level", "rows", "state", "verdict", "atRest", "pieces"}) {
+        EXPECT_FALSE(dump.HasMember(field)) << field;
+    }
 }
 
 TEST_F(StateDumpTest, DumpLevelDecodesEveryCellField) {

@@ -1,9 +1,11 @@
 #include "app/Popup.h"
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Stage.h"
 #include "engine/event/InputRouter.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/LayoutLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -266,3 +268,46 @@ TEST_F(PopupTest, TheCloseCallbackMayDropTheLastReference) {
 }
 
 } // namespace
+
+TEST_F(PopupTest, ADialogIsNamedByTheStemOfItsLayoutFile) {
+    Files& files = Files::getInstance();
+    const std::string previousRoot = files.getResourceRoot();
+    files.setResourceRoot(TAVRONA_TEST_DATA);
+    Node* root = mPopup->loadLayout("layout/kinds.csb");
+    files.setResourceRoot(previousRoot);
+    LayoutLoader::clearCache();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getParent(), mPopup.get());
+    EXPECT_GT(root->getChildrenCount(), 0u);
+    EXPECT_EQ(mPopup->getLayoutName(), "kinds");
+
+    const struct {
+        const char* file;
+        const char* stem;
+    } cases[] = {
+        {"dialog/GameWinDlg.csb", "GameWinDlg"},
+        {"GameWinDlg.csb", "GameWinDlg"},
+        {"dialog/map/Chapter.v2.csb", "Chapter.v2"},
+        {"dialog/NoExtension", "NoExtension"},
+        {"dialog/.hidden", ".hidden"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Popup::layoutStem(c.file), c.stem) << c.file;
+    }
+}
+
+TEST_F(PopupTest, ItSlidesFromShowToLandingAndFromCloseToLeaving) {
+    EXPECT_FALSE(mPopup->isSliding());
+    mPopup->show(mScene, Popup::DIALOG_Z_ORDER, nullptr, true);
+    // The delay before a delayed slide counts too: the dialog is not there yet.
+    step(59);
+    EXPECT_TRUE(mPopup->isSliding());
+    step(49);
+    EXPECT_FALSE(mPopup->isSliding());
+    mPopup->close(nullptr);
+    step(14);
+    EXPECT_TRUE(mPopup->isSliding());
+    step(1);
+    EXPECT_FALSE(mPopup->isSliding());
+    EXPECT_EQ(mPopup->getParent(), nullptr);
+}

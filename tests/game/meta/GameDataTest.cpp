@@ -290,6 +290,25 @@ TEST_F(GameDataTest, TopLevelStopsAtTheLastLevel) {
     }
 }
 
+TEST_F(GameDataTest, SettingTheTopLevelKeepsItWithinTheCatalogue) {
+    const struct {
+        int level;
+        int levelCount;
+        int top;
+    } cases[] = {
+        {12, 30, 12}, {1, 30, 1}, {0, 30, 1}, {-5, 30, 1}, {31, 30, 30}, {2500, 0, 2000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        std::filesystem::remove(mPath);
+        GameData& data = restart();
+        data.setLevelCount(c.levelCount);
+        data.setTopLevel(c.level);
+        EXPECT_EQ(data.getTopLevel(), c.top);
+        expectRaw(*readRaw(), "toplevel", int32_t{c.top});
+    }
+}
+
 TEST_F(GameDataTest, BestScoreAndStarsOnlyEverImprove) {
     struct Pass {
         int score;

@@ -1,0 +1,133 @@
+#include "script/ScreenProbe.h"
+
+#include "app/Popup.h"
+#include "board/Board.h"
+#include "engine/core/Stage.h"
+#include "engine/scene/FadeTransition.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
+#include "script/BoardProbe.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// Visits `node` and its subtree in drawing order: children below zero, the node, the
+// rest; equal z-orders in order of arrival. `enter` says whether to go below a node.
+void walkInDrawingOrder(Node* node, const std::function<bool(Node*)>& enter) {
+    std::vector<Node*> children = node->getChildren();
+    std::stable_sort(children.begin(), children.end(), [](const Node* a, const Node* b) {
+        if (a->getLocalZOrder() != b->getLocalZOrder()) {
+            return a->getLocalZOrder() < b->getLocalZOrder();
+        }
+        return a->getOrderOfArrival() < b->getOrderOfArrival();
+    });
+    auto firstDrawnAfter = std::find_if(children.begin(), children.end(), [](const Node* child) {
+        return child->getLocalZOrder() >= 0;
+    });
+    for (auto it = children.begin(); it != firstDrawnAfter; ++it) {
+        if (enter(*it)) {
+            walkInDrawingOrder(*it, enter);
+        }
+    }
+    for (auto it = firstDrawnAfter; it != children.end(); ++it) {
+        if (enter(*it)) {
+            walkInDrawingOrder(*it, enter);
+        }
+    }
+}
+
+// Whether `node` and every parent up to the scene are visible.
+bool isShownInTree(const Node* node) {
+    for (; node; node = node->getParent()) {
+        if (!node->isVisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isPressable(const Control* control) {
+    return control->isEnabled() && control->isTouchEnabled() && isShownInTree(control);
+}
+
+} // namespace
+
+Scene* ScreenProbe::getShownScene() {
+    const Stage& stage = Stage::getInstance();
+    Scene* scene = stage.getNextScene() ? stage.getNextScene() : stage.getRunningScene();
+    if (const auto* fade = dynamic_cast<const FadeTransition*>(scene)) {
+        return fade->getInScene();
+    }
+    return scene;
+}
+
+std::string ScreenProbe::getSceneName() {
+    const Scene* scene = getShownScene();
+    return scene && !scene->getName().empty() ? scene->getName() : "none";
+}
+
+std::vector<Popup*> ScreenProbe::getDialogs(bool openOnly) {
+    std::vector<Popup*> dialogs;
+    Scene* scene = getShownScene();
+    if (!scene) {
+        return dialogs;
+    }
+    walkInDrawingOrder(scene, [&dialogs, openOnly](Node* node) {
+        if (auto* dialog = dynamic_cast<Popup*>(node)) {
+            if (!openOnly || (dialog->isShown() && isShownInTree(dialog))) {
+                dialogs.push_back(dialog);
+            }
+        }
+        return true;
+    });
+    return dialogs;
+}
+
+Node* ScreenProbe::getTouchedRoot() {
+    const std::vector<Popup*> open = getDialogs(true);
+    return open.empty() ? static_cast<Node*>(getShownScene()) : open.back();
+}
+
+std::vector<Control*> ScreenProbe::getButtons(Node* root, bool all) {
+    std::vector<Control*> buttons;
+    if (!root) {
+        return buttons;
+    }
+    walkInDrawingOrder(root, [&buttons, all](Node* node) {
+        if (dynamic_cast<Popup*>(node)) {
+            return false;
+        }
+        auto* control = dynamic_cast<Control*>(node);
+        if (control && (dynamic_cast<Button*>(control) || dynamic_cast<CheckBox*>(control)) &&
+            (all || isPressable(control))) {
+            buttons.push_back(control);
+        }
+        return true;
+    });
+    return buttons;
+}
+
+std::string ScreenProbe::whyNotSettled(bool boardToo) {
+    const Stage& stage = Stage::getInstance();
+    if (stage.getNextScene()) {
+        return "a scene change waits for the next frame";
+    }
+    if (stage.isInTransition()) {
+        return "a scene transition runs";
+    }
+    for (const Popup* dialog : getDialogs(false)) {
+        if (dialog->isSliding()) {
+            const std::string name =
+                dialog->getLayoutName().empty() ? "a dialog" : "dialog " + dialog->getLayoutName();
+            return name + (dialog->isShown() ? " slides in" : " slides out");
+        }
+    }
+    if (boardToo && Board::getInstance() && !BoardProbe::isBoardAtRest() &&
+        BoardProbe::getVerdict() == BoardProbe::VERDICT_NONE) {
+        return "the board is not at rest: " + BoardProbe::whyNotAtRest();
+    }
+    return "";
+}
