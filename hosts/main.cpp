@@ -9,9 +9,12 @@
 //
 //   tavrona [--headless] [--frames N] [--screenshot FILE.png] [--assets DIR]
 //           [--store FILE] [--levels FILE] [--level N] [--script FILE|-]
-//           [--record FILE [--seed S]]
+//           [--event-log FILE] [--record FILE [--seed S]] [--verbose]
 //   tavrona bot [--levels FILE] [--from A] [--to B] [--runs K] [--policy greedy|random]
-//               [--seed S] [--json] [--assets DIR] [--store FILE]
+//               [--seed S] [--json] [--assets DIR] [--store FILE] [--verbose]
+//
+// Logs: warnings and errors always go to standard error; debug lines only in a debug
+// build or with --verbose.
 //
 // Paths: the asset tree defaults to the one the build makes next to the program
 // (build/<preset>/assets); the progress store defaults to the user's data directory, except
@@ -111,12 +114,15 @@ void printUsage(std::FILE* out) {
         "usage: tavrona [--headless] [--frames N] [--screenshot FILE.png]\n"
         "               [--assets DIR] [--store FILE] [--levels FILE] [--level N]\n"
         "               [--script FILE|-] [--event-log FILE]\n"
-        "               [--record FILE [--seed S]]\n"
+        "               [--record FILE [--seed S]] [--verbose]\n"
+        "       tavrona bot [OPTIONS]  play levels many times headless and tabulate\n"
+        "                              how they went (tavrona bot --help)\n"
         "  --headless        no window: silent renderer, fixed 1/60 s steps\n"
         "  --frames N        run N frames, then exit (headless default: %ld)\n"
         "  --screenshot FILE after the last frame, save the window as a PNG and exit\n"
         "  --assets DIR      the runtime asset tree (default: the build's assets)\n"
-        "  --store FILE      the progress file (default: in the user's data folder)\n"
+        "  --store FILE      the progress file (default: $XDG_DATA_HOME/tavrona/store.bin,\n"
+        "                    else ~/.local/share/tavrona/store.bin)\n"
         "  --levels FILE     play this level file instead of the built-in one\n"
         "  --level N         show level N's board and target bar\n"
         "  --script FILE     with --headless: run the commands of FILE ('-': standard\n"
@@ -125,22 +131,27 @@ void printUsage(std::FILE* out) {
         "  --event-log FILE  write every call the game makes into the Java side to FILE\n"
         "  --record FILE     with --level, in the window: write what the player does as a\n"
         "                    script that replays it headless (1/60 s frames exactly)\n"
-        "  --seed S          with --record: srand(S) before the level (default: clock)\n",
+        "  --seed S          with --record: srand(S) before the level (default: clock)\n"
+        "  --verbose         print the debug lines too (a debug build always does)\n"
+        "  --help, -h        print this and exit\n",
         kHeadlessFrames);
 }
 
 void printBotUsage(std::FILE* out) {
-    std::fprintf(
-        out, "usage: tavrona bot [--levels FILE] [--from A] [--to B] [--runs K]\n"
-             "                   [--policy greedy|random] [--seed S] [--json]\n"
-             "                   [--assets DIR] [--store FILE]\n"
-             "  plays levels A..B (default: 1 to the last) K times each (default 20),\n"
-             "  run k with seed S + k (default S: 1), and prints a table of how they went\n"
-             "  (--json: one JSON object); exit 3 with the level and seed when the game\n"
-             "  goes wrong, 2 on a bad argument\n"
-             "  --policy          greedy: the group with most target pieces, then the\n"
-             "                    largest (default); random: any legal group\n"
-             "  --store FILE      keep the bot's progress in FILE (default: a temporary file)\n");
+    std::fprintf(out,
+                 "usage: tavrona bot [--levels FILE] [--from A] [--to B] [--runs K]\n"
+                 "                   [--policy greedy|random] [--seed S] [--json]\n"
+                 "                   [--assets DIR] [--store FILE] [--verbose]\n"
+                 "  plays levels A..B (default: 1 to the last) K times each (default 20),\n"
+                 "  run k with seed S + k (default S: 1), and prints a table of how they went\n"
+                 "  (--json: one JSON object); exit 3 with the level and seed when the game\n"
+                 "  goes wrong, 2 on a bad argument\n"
+                 "  --policy          greedy: the group with most target pieces, then the\n"
+                 "                    largest (default); random: any legal group\n"
+                 "  --levels FILE     the level file to play (default: the built-in catalogue)\n"
+                 "  --assets DIR      the runtime asset tree (default: the build's assets)\n"
+                 "  --store FILE      keep the bot's progress in FILE (default: a temporary file)\n"
+                 "  --verbose         print the debug lines too\n");
 }
 
 // Reads `value` as a whole number from `low` to `high`.
@@ -161,6 +172,10 @@ int parseBotArguments(int argc, char** argv, Options& options) {
         const std::string arg = argv[i];
         if (arg == "--json") {
             options.botJson = true;
+            continue;
+        }
+        if (arg == "--verbose") {
+            setLogLevel(LogLevel::Debug);
             continue;
         }
         if (arg == "--help" || arg == "-h") {
@@ -292,6 +307,8 @@ int parseArguments(int argc, char** argv, Options& options) {
         }
         if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--verbose") {
+            setLogLevel(LogLevel::Debug);
         } else if (arg == "--frames") {
             char* end = nullptr;
             const char* value = argv[++i];

@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -8,6 +9,11 @@ namespace {
 
 std::mutex _logMutex;
 LogSink _logSink;
+#ifdef NDEBUG
+std::atomic<LogLevel> _logLevel{LogLevel::Info};
+#else
+std::atomic<LogLevel> _logLevel{LogLevel::Debug};
+#endif
 
 const char* levelName(LogLevel level) {
     switch (level) {
@@ -26,6 +32,9 @@ const char* levelName(LogLevel level) {
 } // namespace
 
 void logMessage(LogLevel level, const char* tag, const char* format, ...) {
+    if (level < _logLevel.load(std::memory_order_relaxed)) {
+        return;
+    }
     char buffer[1024];
     va_list args;
     va_start(args, format);
@@ -45,6 +54,14 @@ LogSink setLogSink(LogSink sink) {
     LogSink previous = std::move(_logSink);
     _logSink = std::move(sink);
     return previous;
+}
+
+void setLogLevel(LogLevel level) {
+    _logLevel.store(level, std::memory_order_relaxed);
+}
+
+LogLevel getLogLevel() {
+    return _logLevel.load(std::memory_order_relaxed);
 }
 
 std::string printableExcerpt(const std::string& text, size_t maxChars) {

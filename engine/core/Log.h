@@ -2,6 +2,10 @@
 // on devices). Messages carry a tag so that a maintainer can filter by subsystem.
 //
 // A sink can be installed for tests, which then read every line instead of stderr.
+//
+// Debug lines are for the developer: a debug build shows them, a release build drops them
+// unless asked (`tavrona --verbose`). Info, warnings and errors always go out. The level
+// is checked before the message is formatted, so a dropped debug line costs a compare.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +28,11 @@ void logMessage(LogLevel level, const char* tag, const char* format, ...)
 
 // Replaces where lines go; an empty sink restores standard error. Returns the previous sink.
 LogSink setLogSink(LogSink sink);
+
+// Lines below `level` are dropped, whether they would go to a sink or to standard error.
+// The default is Debug in a debug build (no NDEBUG), Info in a release build.
+void setLogLevel(LogLevel level);
+LogLevel getLogLevel();
 
 // Outside text (a script's word, a store's product id) as a message may show it: printable
 // ASCII only, every other byte as \xNN and a backslash as \\, so a control byte can

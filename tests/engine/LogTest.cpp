@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -33,6 +35,45 @@ TEST(LogTest, PrintableExcerptEscapesEveryUnprintableByteAndStaysWithinItsBound)
         EXPECT_EQ(shown, c.shown);
         EXPECT_LE(shown.size(), c.maxChars);
     }
+}
+
+// What reaches the sink at each threshold: a release build's (Info) drops debug lines
+// only; a debug build's, or --verbose (Debug), lets everything through.
+TEST(LogTest, LinesBelowTheLevelAreDroppedAndTheRestAlwaysGoOut) {
+#ifdef NDEBUG
+    EXPECT_EQ(getLogLevel(), LogLevel::Info);
+#else
+    EXPECT_EQ(getLogLevel(), LogLevel::Debug);
+#endif
+    const LogLevel previousLevel = getLogLevel();
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    LogSink previous =
+        setLogSink([&lines](LogLevel level, const std::string&, const std::string& text) {
+            lines.emplace_back(level, text);
+        });
+    const struct {
+        LogLevel threshold;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {LogLevel::Debug, {"d 1", "i 2", "w 3", "e 4"}},
+        {LogLevel::Info, {"i 2", "w 3", "e 4"}},
+        {LogLevel::Error, {"e 4"}},
+    };
+    for (const auto& c : cases) {
+        lines.clear();
+        setLogLevel(c.threshold);
+        LOG_DEBUG("test", "d %d", 1);
+        LOG_INFO("test", "i %d", 2);
+        LOG_WARNING("test", "w %d", 3);
+        LOG_ERROR("test", "e %d", 4);
+        std::vector<std::string> shown;
+        for (const auto& line : lines) {
+            shown.push_back(line.second);
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
+    setLogLevel(previousLevel);
+    setLogSink(previous);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // input and exit statuses, which only a separate process shows.
 #include "ScriptFixture.h"
 
+#include <regex>
+#include <set>
 #include <string>
 
 namespace {
@@ -43,6 +45,42 @@ TEST_F(ProgramTest, ExitsWith2OnAScriptOrCommandLineError) {
         EXPECT_EQ(result.status, 2);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
+}
+
+// The help is what a new developer reads first: it names the bot command, and every flag
+// it names is one the program takes (a renamed or dropped flag would show as unknown).
+TEST_F(ProgramTest, HelpNamesTheBotAndOnlyFlagsTheProgramTakes) {
+    const Result help = runShell("'" + programPath() + "' --help");
+    ASSERT_EQ(help.status, 0) << help.err;
+    EXPECT_NE(help.out.find("tavrona bot"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--verbose"), std::string::npos) << help.out;
+    // "  --flag VALUE  what it does": the flags of the table, with a value when they take one.
+    const std::regex row("\\n  (--[a-z-]+)( [A-Z][A-Za-z.|-]*)?");
+    std::set<std::string> seen;
+    for (std::sregex_iterator it(help.out.begin(), help.out.end(), row), end; it != end; ++it) {
+        const std::string flag = (*it)[1];
+        seen.insert(flag);
+        if (flag == "--help") {
+            continue;
+        }
+        // Headless and with nothing to run, so that a flag the parser takes ends quietly
+        // or with its own complaint, never "unknown argument".
+        const std::string value = (*it)[2].matched ? " '" + mTemp.file("value") + "'" : "";
+        const Result result =
+            runShell("'" + programPath() + "' --headless --frames 0 --assets '" + assetsDir() +
+                     "' --store '" + mTemp.file("store") + "' " + flag + value);
+        EXPECT_EQ(result.err.find("unknown argument"), std::string::npos)
+            << flag << ": " << result.err;
+    }
+    // The table was read at all.
+    EXPECT_TRUE(seen.count("--headless") && seen.count("--script")) << help.out;
+}
+
+// A release build keeps debug lines to itself unless asked; --verbose shows them.
+TEST_F(ProgramTest, VerboseShowsTheDebugLines) {
+    const Result result = runProgram("", "--frames 0 --verbose");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("debug [tavrona] assets "), std::string::npos) << result.err;
 }
 
 } // namespace
