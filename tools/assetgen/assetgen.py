@@ -17,7 +17,10 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(1, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import debian_python  # noqa: E402
 
+debian_python.require("cairo", "freetype")
 from registry import RecipeError  # noqa: E402
 
 

@@ -19,9 +19,14 @@ naming it and exit status 2; nothing is written then.
 import argparse
 import json
 import math
+import os
 import sys
 
-import cairo
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import debian_python  # noqa: E402
+
+debian_python.require("cairo")
+import cairo  # noqa: E402
 
 FONT = "DejaVu Sans"
 GREEDY_COLOUR = (0.13, 0.38, 0.72)
