@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws the level catalogue's difficulty curve from the level bot's JSON.
 
-    plot.py --greedy GREEDY.json [--random RANDOM.json] [--output docs/difficulty.png]
+    plot.py --greedy GREEDY.json [--random RANDOM.json] [--output difficulty.png]
             [--width 1200] [--height 700]
     plot.py --merge PART.json ...        # one bot JSON from several, on standard output
 
@@ -222,7 +222,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--greedy", help="the bot's JSON for the greedy policy")
     parser.add_argument("--random", help="the bot's JSON for the random policy (second line)")
-    parser.add_argument("--output", default="docs/difficulty.png")
+    parser.add_argument("--output", default="difficulty.png")
     parser.add_argument("--width", type=int, default=1200)
     parser.add_argument("--height", type=int, default=700)
     parser.add_argument("--merge", nargs="+", metavar="PART",

@@ -6,9 +6,9 @@
 #
 # BUILD_DIR is a built tree (hosts/tavrona and its assets/ in it), e.g. build/release;
 # the catalogue played is assets/level/levels.json of this checkout. OUT.png defaults to
-# docs/difficulty.png. The level ranges run in parallel, JOBS bots (default 6) for each
-# policy, and their JSON is merged for the plot; KEEP_JSON=DIR keeps the merged
-# greedy.json and random.json in DIR.
+# BUILD_DIR/difficulty.png (a picture a tool makes is never committed). The level ranges
+# run in parallel, JOBS bots (default 6) for each policy, and their JSON is merged for the
+# plot; KEEP_JSON=DIR keeps the merged greedy.json and random.json in DIR.
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -21,7 +21,7 @@ if [ ! -d "$1" ]; then
     exit 2
 fi
 build=$(cd "$1" && pwd)
-out=${2:-$root/docs/difficulty.png}
+out=${2:-$build/difficulty.png}
 bot=$build/hosts/tavrona
 levels=$root/assets/level/levels.json
 runs=20
