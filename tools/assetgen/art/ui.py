@@ -53,7 +53,8 @@ def draw_button(ctx, w, h, colour="green"):
 
 @drawer("round_button", (96, 96))
 def draw_round_button(ctx, w, h, colour="blue", icon="none"):
-    """A round icon button: close (a cross), settings (a gear), plus, music, sound, map."""
+    """A round icon button: close (a cross), settings (a gear), plus, music, sound, map,
+    play, pause, replay or video (a film camera)."""
     base = _colour(colour)
     r = min(w, h) * 0.44
     cx, cy = w / 2, h / 2 - 2
@@ -177,8 +178,39 @@ def _icon(ctx, cx, cy, r, icon):
         ctx.line_to(ax + r * 0.2, ay + r * 0.35)
         ctx.close_path()
         _white(ctx, 2)
+    elif icon == "video":
+        body = RoundRect(cx - r, cy - r * 0.6, r * 1.3, r * 1.2, r * 0.22)
+        body.path(ctx)
+        ctx.move_to(cx + r * 0.42, cy - r * 0.05)
+        ctx.line_to(cx + r, cy - r * 0.55)
+        ctx.line_to(cx + r, cy + r * 0.55)
+        ctx.line_to(cx + r * 0.42, cy + r * 0.05)
+        ctx.close_path()
+        _white(ctx, 3)
+        ctx.move_to(cx - r * 0.55, cy - r * 0.32)
+        ctx.line_to(cx - r * 0.55, cy + r * 0.32)
+        ctx.line_to(cx - r * 0.02, cy)
+        ctx.close_path()
+        ctx.set_source_rgba(*unit(UI_GREEN))
+        ctx.fill()
     else:
         raise ValueError("unknown icon %r" % icon)
+
+
+@drawer("switch_off", (96, 96))
+def draw_switch_off(ctx, w, h):
+    """The slash laid over a round sound button while that sound is switched off."""
+    r = min(w, h) * 0.4
+    cx, cy = w / 2, h / 2 - 2
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    ctx.move_to(cx - r * 0.72, cy - r * 0.72)
+    ctx.line_to(cx + r * 0.72, cy + r * 0.72)
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.set_line_width(r * 0.42)
+    ctx.stroke_preserve()
+    ctx.set_source_rgba(*unit(UI_RED))
+    ctx.set_line_width(r * 0.26)
+    ctx.stroke()
 
 
 @drawer("panel", (560, 640))

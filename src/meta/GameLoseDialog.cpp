@@ -1,0 +1,32 @@
+#include "meta/GameLoseDialog.h"
+
+#include "bridge/StatsEvent.h"
+#include "level/Level.h"
+#include "level/LevelManager.h"
+#include "play/TargetBar.h"
+
+#include <vector>
+
+GameLoseDialog* GameLoseDialog::create() {
+    return createAutoreleased<GameLoseDialog>();
+}
+
+bool GameLoseDialog::init() {
+    if (!initWithLayout(LAYOUT_FILE, true, true, Color4B(0, 0, 0, MASK_ALPHA))) {
+        return false;
+    }
+    const Level* level = LevelManager::getInstance()->getCurrentLevel();
+    setNumber(findChild<TextLabel>("lbl_level"), "Level %d", level ? level->mLevelId : 0);
+
+    const TargetBar* bar = TargetBar::getInstance();
+    std::vector<TargetShown> targets;
+    for (int i = 0; i < bar->mTargetCount && i < TargetBar::MAX_TARGETS; ++i) {
+        if (const TargetNode* node = bar->mTargetNodes[i]) {
+            targets.push_back({node->mTargetId, node->mCount, node->mCount > 0});
+        }
+    }
+    fillTargetRow(targets);
+    initResult(0, bar->mScore);
+    mReplayButton = wireResultButton("btnReplay", StatsEvent::RETRY_LOSE, &mReplayAction);
+    return true;
+}

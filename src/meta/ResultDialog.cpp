@@ -1,0 +1,40 @@
+#include "meta/ResultDialog.h"
+
+#include "bridge/GGBridge.h"
+#include "bridge/StatsEvent.h"
+#include "meta/GameData.h"
+
+void ResultDialog::initResult(int stars, int score) {
+    mStars = stars;
+    mScore = score;
+    restartEmbeddedTimeline("FileNode_1");
+    setNumber(findChild<TextLabel>("lbl_score"), "%d", mScore);
+    updateGold();
+    if (Node* table = findOptionalChild<Node>("image_bp_table")) {
+        table->setVisible(false);
+    }
+    mCloseButton = wireResultButton("btn_close", StatsEvent::CLOSE, &mMapAction);
+    mAddGoldButton = findButton("btn_addGold", [this] { runCallback(mShopAction); });
+}
+
+Button* ResultDialog::wireResultButton(const char* name, const char* label,
+                                       const Callback* action) {
+    return findButton(name, [this, label, action] {
+        GGBridge::sendStatsLogEvent(StatsEvent::CLICK_WIN_LOSE_BUTTON, label);
+        close(nullptr);
+        runCallback(*action);
+    });
+}
+
+void ResultDialog::updateGold() {
+    mCoins = GameData::getInstance()->getTotalGold();
+    setNumber(findChild<TextLabel>("lbl_totalGold"), "%d", mCoins);
+}
+
+void ResultDialog::onClose() {
+    LayoutDialog::onClose();
+    if (isClosedByBackKey()) {
+        GGBridge::sendStatsLogEvent(StatsEvent::CLICK_WIN_LOSE_BUTTON, StatsEvent::CLOSE_RETURN);
+        runCallback(mMapAction);
+    }
+}
