@@ -15,10 +15,12 @@ bool GameLoseDialog::init() {
     if (!initWithLayout(LAYOUT_FILE, true, true, Color4B(0, 0, 0, MASK_ALPHA))) {
         return false;
     }
-    const Level* level = LevelManager::getInstance()->getCurrentLevel();
+    // The attempt's level is the current one; the bar knows it even where nothing made a
+    // level current (a dialog shown on its own).
+    const TargetBar* bar = TargetBar::getInstance();
+    const Level* level = bar->mLevel ? bar->mLevel : LevelManager::getInstance()->getCurrentLevel();
     setNumber(findChild<TextLabel>("lbl_level"), "Level %d", level ? level->mLevelId : 0);
 
-    const TargetBar* bar = TargetBar::getInstance();
     std::vector<TargetShown> targets;
     for (int i = 0; i < bar->mTargetCount && i < TargetBar::MAX_TARGETS; ++i) {
         if (const TargetNode* node = bar->mTargetNodes[i]) {

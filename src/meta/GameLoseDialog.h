@@ -1,11 +1,12 @@
 // GameLoseDialog: the dialog of a lost level.
 //
-// It shows "Level N" of the current level, the target bar's targets with the counts
+// It shows "Level N" of the attempt's level, the target bar's targets with the counts
 // still missing (the missing ones marked failed, the reached ones ticked), the score and
 // the coins (ResultDialog). "btnReplay" replays the level through the play scene's
 // action; "btn_close" and the back key lead back to the map.
 //
-// Bad input: without a current level the label shows level 0; missing nodes: see
+// Bad input: without a level (the bar has none and none is current) the label shows
+// level 0; missing nodes: see
 // LayoutDialog.
 #pragma once
 

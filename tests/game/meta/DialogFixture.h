@@ -28,6 +28,7 @@
 #include "meta/GameState.h"
 #include "meta/LayoutDialog.h"
 #include "play/SoundManager.h"
+#include "play/TargetBar.h"
 #include "play/TargetNode.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,14 @@ protected:
         ASSERT_NE(dialog, nullptr);
         dialog->show(mScene, Popup::DIALOG_Z_ORDER, nullptr, false);
         step(60);
+    }
+
+    // The target bar of an attempt at `level`, in the scene as the play scene puts it.
+    TargetBar* makeBar(Level* level) {
+        TargetBar* bar = TargetBar::create();
+        EXPECT_TRUE(bar->initWithLevel(level));
+        mScene->addChild(bar, 1);
+        return bar;
     }
 
     // How many times effect `file` was played so far.
