@@ -3,6 +3,7 @@
 #include "engine/action/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TextLabel.h"
 
 const char* const BoosterExplainDialog::beSpriteNames[BOOSTER_TYPE_COUNT] = {
     "",
@@ -37,11 +38,12 @@ BoosterExplainDialog* BoosterExplainDialog::create() {
 }
 
 bool BoosterExplainDialog::init() {
-    if (!initWithLayout(LAYOUT_FILE, false, true, Color4B(0, 0, 0, MASK_ALPHA))) {
+    if (!initWithMask(true, Color4B(0, 0, 0, MASK_ALPHA))) {
         return false;
     }
-    mSprite = findChild<Sprite>("eSprite");
-    mLabel = findChild<TextLabel>("eLabel");
+    loadLayoutFile(LAYOUT_FILE, Fit::STRETCHED);
+    mSprite = child<Sprite>("eSprite");
+    mLabel = child<TextLabel>("eLabel");
     initWithType(BOOSTER_HAMMER);
     return true;
 }
@@ -76,7 +78,7 @@ void BoosterExplainDialog::onExit() {
 }
 
 FiniteTimeAction* BoosterExplainDialog::getDefaultShowAction() {
-    Node* back = findChild<Node>("back");
+    Node* back = child<Node>("back");
     const float height = back ? back->getBoundingBox().size.height : 0.0f;
     return MoveBy::create(SHOW_TIME, Vec2(0.0f, -height));
 }

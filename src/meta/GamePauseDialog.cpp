@@ -1,13 +1,15 @@
 #include "meta/GamePauseDialog.h"
 
+#include "engine/ui/Button.h"
 GamePauseDialog* GamePauseDialog::create() {
     return createAutoreleased<GamePauseDialog>();
 }
 
 bool GamePauseDialog::init() {
-    if (!initWithLayout(LAYOUT_FILE, true, true, Color4B(0, 0, 0, MASK_ALPHA))) {
+    if (!initWithMask(true, Color4B(0, 0, 0, MASK_ALPHA))) {
         return false;
     }
+    loadLayoutFile(LAYOUT_FILE);
     wireSoundSwitches();
     mCloseButton = wireClosingButton("btn_close", &mResumeAction);
     mReplayButton = wireClosingButton("btnReplay", &mReplayAction);
@@ -16,7 +18,7 @@ bool GamePauseDialog::init() {
 }
 
 Button* GamePauseDialog::wireClosingButton(const char* name, const Callback* action) {
-    return findButton(name, [this, action] {
+    return wireButton(name, [this, action] {
         close(nullptr);
         runCallback(*action);
     });

@@ -4,6 +4,8 @@
 #include "bridge/StatsEvent.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TextLabel.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/LayoutLoader.h"
 #include "level/Level.h"
 #include "play/SoundManager.h"
@@ -29,24 +31,25 @@ GameWinDialog* GameWinDialog::createWithLevel(Level* level, int mode) {
 bool GameWinDialog::initWithLevel(Level* level, int mode) {
     char file[64];
     std::snprintf(file, sizeof file, "%s.csb", LAYOUT_NAME);
-    if (!level || !initWithLayout(file, true, true, Color4B(0, 0, 0, MASK_ALPHA))) {
+    if (!level || !initWithMask(true, Color4B(0, 0, 0, MASK_ALPHA))) {
         return false;
     }
+    loadLayoutFile(file);
     mMode = mode;
     const TargetBar* bar = TargetBar::getInstance();
     initResult(std::clamp(bar->mStarState, 0, Level::STAR_COUNT), bar->mScore);
 
-    if (Node* big = findOptionalChild<Node>("win_big")) {
+    if (Node* big = optionalChild<Node>("win_big")) {
         Timeline* timeline = LayoutLoader::loadTimeline(BIG_WIN_FILE);
         timeline->play(0, true);
         big->runAction(timeline);
     }
-    setNumber(findChild<TextLabel>("lbl_level"), "level %d", level->mLevelId);
+    setNumber(child<TextLabel>("lbl_level"), "level %d", level->mLevelId);
 
     for (int k = 0; k < Level::STAR_COUNT; ++k) {
         char name[8];
         std::snprintf(name, sizeof name, "star%d", k + 1);
-        mStarSprites[k] = findChild<Sprite>(name);
+        mStarSprites[k] = child<Sprite>(name);
         if (mStarSprites[k]) {
             mStarSprites[k]->setVisible(false);
         }
@@ -64,7 +67,7 @@ bool GameWinDialog::initWithLevel(Level* level, int mode) {
     }
     fillTargetRow(targets);
 
-    mNativeNode = findOptionalChild<Node>("nativeNode");
+    mNativeNode = optionalChild<Node>("nativeNode");
     if (mNativeNode) {
         mNativeNode->setVisible(false);
     }

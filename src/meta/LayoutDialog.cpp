@@ -1,6 +1,10 @@
 #include "meta/LayoutDialog.h"
 
 #include "app/ScaledLayer.h"
+#include "engine/action/Actions.h"
+#include "engine/core/Stage.h"
+#include "engine/scene/TextLabel.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/EmbedNode.h"
 #include "engine/ui/LayoutLoader.h"
@@ -9,56 +13,42 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
 constexpr int MAX_ROW_TARGETS = 4;
 constexpr float TARGET_SPACING = 80.0f;
 
+float windowWidth() {
+    return Stage::getInstance().getVisibleSize().width;
+}
+
 } // namespace
 
-bool LayoutDialog::initWithLayout(const std::string& file, bool fitted, bool maskVisible,
-                                  const Color4B& maskColor) {
-    if (!initWithMask(maskVisible, maskColor)) {
-        return false;
-    }
-    mLayoutFile = file;
-    mLayout = LayoutLoader::load(file);
-    if (fitted) {
-        pro::ScaledLayer::addRootChild(this, mLayout);
+Node* LayoutDialog::loadLayoutFile(const std::string& file, Fit fit) {
+    mFile = file;
+    mRoot = LayoutLoader::load(file);
+    if (fit == Fit::WHOLE) {
+        pro::ScaledLayer::addRootChild(this, mRoot);
     } else {
-        addChild(mLayout);
+        addChild(mRoot);
     }
-    const size_t slash = file.find_last_of('/');
-    std::string stem = slash == std::string::npos ? file : file.substr(slash + 1);
-    stem = stem.substr(0, stem.find_last_of('.'));
-    setName(stem);
-    return true;
+    setLayoutName(layoutStem(file));
+    return mRoot;
 }
 
-void LayoutDialog::setButtonAction(Button* button, Callback action) {
-    if (!button) {
+void LayoutDialog::playLayoutTimeline() {
+    if (!mRoot) {
         return;
     }
-    button->setClickCallback([this, action = std::move(action)](Control*) {
-        if (!isShown()) {
-            return;
-        }
-        playClickSound();
-        if (action) {
-            action();
-        }
-    });
-}
-
-Button* LayoutDialog::findButton(const char* name, Callback action) {
-    Button* button = findChild<Button>(name);
-    setButtonAction(button, std::move(action));
-    return button;
+    Timeline* timeline = LayoutLoader::loadTimeline(mFile);
+    timeline->play(0, true);
+    mRoot->runAction(timeline);
 }
 
 void LayoutDialog::restartEmbeddedTimeline(const char* name) {
-    auto* embed = findOptionalChild<EmbedNode>(name);
+    auto* embed = optionalChild<EmbedNode>(name);
     if (!embed || !embed->getTimeline()) {
         return;
     }
@@ -70,9 +60,33 @@ void LayoutDialog::restartEmbeddedTimeline(const char* name) {
     }
 }
 
+Button* LayoutDialog::wireSilentButton(const char* name, std::function<void(Button*)> action,
+                                       Node* parent) {
+    auto* button = child<Button>(parent ? parent : mRoot, name);
+    if (!button) {
+        return nullptr;
+    }
+    button->setClickCallback([this, action = std::move(action)](Control* control) {
+        if (isShown()) {
+            action(static_cast<Button*>(control));
+        }
+    });
+    return button;
+}
+
+Button* LayoutDialog::wireButton(const char* name, std::function<void()> action, Node* parent) {
+    return wireSilentButton(
+        name,
+        [action = std::move(action)](Button*) {
+            playClickSound();
+            action();
+        },
+        parent);
+}
+
 std::vector<TargetNode*> LayoutDialog::fillTargetRow(const std::vector<TargetShown>& targets) {
     std::vector<TargetNode*> made;
-    Node* box = findChild<Node>("TargetNodeBox");
+    Node* box = child<Node>("TargetNodeBox");
     if (!box) {
         return made;
     }
@@ -103,9 +117,9 @@ std::vector<TargetNode*> LayoutDialog::fillTargetRow(const std::vector<TargetSho
 }
 
 void LayoutDialog::wireSoundSwitches() {
-    wireSoundSwitch(findChild<CheckBox>("chk_music"), &SoundManager::isBgMusicOn,
+    wireSoundSwitch(child<CheckBox>("chk_music"), &SoundManager::isBgMusicOn,
                     &SoundManager::toggleBgMusicOn);
-    wireSoundSwitch(findChild<CheckBox>("chk_effect"), &SoundManager::isEffectsOn,
+    wireSoundSwitch(child<CheckBox>("chk_effect"), &SoundManager::isEffectsOn,
                     &SoundManager::toggleEffectsOn);
 }
 
@@ -121,7 +135,7 @@ void LayoutDialog::wireSoundSwitch(CheckBox* box, bool (*isOn)(), void (*toggle)
             playClickSound();
             toggle();
         }
-        // The box always shows the switch, also for a click that came too late.
+        // The box always shows the switch, also after a click that came too late.
         checkBox->setSelected(!isOn());
     });
 }
@@ -139,9 +153,30 @@ void LayoutDialog::playClickSound() {
     SoundManager::playEffectSound(SoundManager::SOUND_CLICK_BUTTON);
 }
 
-void LayoutDialog::runCallback(const Callback& action) {
+void LayoutDialog::runCallback(const std::function<void()>& action) {
     if (action) {
-        Callback copy = action;
+        std::function<void()> copy = action;
         copy();
     }
+}
+
+void LayoutDialog::onBeforeShow() {
+    if (mSideways) {
+        setPosition(-windowWidth(), 0.0f);
+    } else {
+        Popup::onBeforeShow();
+    }
+}
+
+FiniteTimeAction* LayoutDialog::getDefaultShowAction() {
+    if (!mSideways) {
+        return Popup::getDefaultShowAction();
+    }
+    return EaseElasticOut::create(MoveBy::create(SIDEWAYS_DURATION, Vec2(windowWidth(), 0.0f)),
+                                  SIDEWAYS_ELASTIC_PERIOD);
+}
+
+FiniteTimeAction* LayoutDialog::getDefaultCloseAction() {
+    // Out to the right the way it came in.
+    return mSideways ? getDefaultShowAction() : Popup::getDefaultCloseAction();
 }

@@ -1,48 +1,47 @@
-// LayoutDialog: a Popup built from one layout file, the shape of every dialog around a
-// level (open level, target banner, win, lose, out of moves, pause, booster explanation,
-// settings).
+// LayoutDialog: a Popup built from one layout file, the base of the dialogs around a level
+// and of the shop and reward dialogs.
 //
-// A subclass loads its file with initWithLayout, finds its nodes by name, fills them and
-// wires the buttons that concern only itself; buttons whose action belongs to the screen
-// below (next level, replay, back to the map, continue) call actions that screen installs.
+// It loads the layout, fits it to the screen's shape (pro::ScaledLayer::addRootChild),
+// names the dialog by the file's stem ("dialog/GameWinDlg.csb" is "GameWinDlg", the name
+// the script driver lists) and looks the layout's nodes up for its subclass. A node the
+// layout lacks is skipped, as everywhere in the game, with one warning naming the file
+// and the node, so the dialog still opens and still closes (the back key closes every
+// modal dialog).
 //
 // Decisions a reader must know:
-// - A node the dialog needs and its layout lacks gives one warning naming the file and the
-//   node; the dialog goes on without it. Whatever is missing, the dialog opens and can be
-//   closed: the back key closes every modal dialog.
-// - A button acts once. It plays the click sound and acts only while the dialog is shown;
-//   from the moment a close begins (a button, the back key, a reward) every button of the
-//   dialog is deaf, so a second press during the slide-out, or a press together with the
-//   back key, never does a second thing. A press during the slide-in acts at once.
-// - The embedded animations "FileNode_1" and "FileNode_2" are restarted from frame 0,
-//   looping, by the subclasses that have them.
-// - The dialog is named by its layout's stem ("GameWinDlg"), so tools can list it.
+// - Buttons act only while the dialog is shown: once a close has begun (a button, the back
+//   key, a reward), a second tap (the dialog is still sliding out, still under the finger)
+//   does nothing, so a quick double tap never pays, collects or leads on twice. A tap
+//   during the slide-in acts at once.
+// - Every dialog button plays the click sound before it acts (wireButton).
+// - Buttons whose action belongs to the screen below (next level, replay, back to the
+//   map, continue) run actions that screen installs (set...Action in the subclasses);
+//   runCallback runs one.
+// - A dialog slides in from above, as every Popup, or, when its subclass asks for it
+//   (slideSideways), in from the left (0.8 s, elastic) and out to the right the same way.
 //
-// Ownership: the layout is the dialog's child; node pointers of subclasses point into it
-// and are null for nodes the layout lacks. Actions are kept by value.
-//
-// Usage (in a subclass's init):
-//   if (!initWithLayout(LAYOUT_FILE, true, true, Color4B(0, 0, 0, 180))) return false;
-//   mCloseButton = findButton("btn_close", [this] { close(nullptr); });
-//   setText(findChild<TextLabel>("lbl_level"), "level %d", level->mLevelId);
+// Ownership: the layout's root is a child of the dialog; nodes found in it belong to it.
 #pragma once
 
 #include "app/Popup.h"
-#include "engine/scene/TextLabel.h"
-#include "engine/ui/Button.h"
 #include "level/CandyAndTargetID.h"
 #include "play/LayoutChild.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+class Button;
 class CheckBox;
 class TargetNode;
+class TextLabel;
 
 class LayoutDialog : public Popup {
 public:
-    // The mask most dialogs dim the screen with.
+    static constexpr float SIDEWAYS_DURATION = 0.8f;
+    static constexpr float SIDEWAYS_ELASTIC_PERIOD = 0.5f;
+    // The mask most dialogs dim the screen with: black at this alpha.
     static constexpr unsigned char MASK_ALPHA = 180;
 
     // One entry of a target row: the kind, the count shown, and whether it failed.
@@ -52,17 +51,16 @@ public:
         bool failed = false;
     };
 
-    // The layout's root, or null before initWithLayout.
-    Node* getLayout() const { return mLayout; }
-    const std::string& getLayoutFile() const { return mLayoutFile; }
+    void onBeforeShow() override;
+    FiniteTimeAction* getDefaultShowAction() override;
+    FiniteTimeAction* getDefaultCloseAction() override;
 
-    // Makes `button` play the click sound and run `action` when clicked while the dialog is
-    // shown (see above). A null button is ignored; an empty action only clicks.
-    void setButtonAction(Button* button, Callback action);
-
-    LayoutDialog() = default;
+    // The layout's root; null before loadLayoutFile.
+    Node* getLayoutRoot() const { return mRoot; }
+    const std::string& getLayoutFile() const { return mFile; }
 
 protected:
+    LayoutDialog() = default;
     ~LayoutDialog() override = default;
 
     // The create pattern for an init of another name (initWithLevel, ...): allocate, run
@@ -78,47 +76,65 @@ protected:
         return dialog;
     }
 
-    // Popup::initWithMask, then the layout `file` as a child: fitted to the screen's shape
-    // (ScaledLayer::addRootChild) or, with `fitted` false, as it is.
-    bool initWithLayout(const std::string& file, bool fitted, bool maskVisible,
-                        const Color4B& maskColor);
+    // How a layout covers the screen: fitted as a whole (undistorted, centred), or
+    // stretched over the whole screen like the stage (the dialog then corrects the nodes
+    // that must keep their shape).
+    enum class Fit { WHOLE, STRETCHED };
 
-    // The node `name` of the layout as a T; null, with one warning, when it is missing or
+    // Loads `file` (never fails: a missing file is an empty layout and a warning), adds it
+    // and names the dialog after it. Returns the root.
+    Node* loadLayoutFile(const std::string& file, Fit fit = Fit::WHOLE);
+    // Plays the layout's own timeline from frame 0, looping.
+    void playLayoutTimeline();
+    // Restarts the optional embedded layout `name` ("FileNode_1") from frame 0, looping.
+    void restartEmbeddedTimeline(const char* name);
+    // Slides in from the left and out to the right instead of from above.
+    void slideSideways() { mSideways = true; }
+
+    // The node `name` of the layout as a T; null, with a warning, when it is missing or
     // of another kind.
     template <class T>
-    T* findChild(const char* name) const {
-        return LayoutChild::find<T>(mLayout, mLayoutFile, name);
+    T* child(const char* name) const {
+        return LayoutChild::find<T>(mRoot, mFile, name);
+    }
+    template <class T>
+    T* child(Node* parent, const char* name) const {
+        return parent ? LayoutChild::find<T>(parent, mFile, name) : nullptr;
     }
     // The same for a node the layout may leave out: null without a word.
     template <class T>
-    T* findOptionalChild(const char* name) const {
-        return dynamic_cast<T*>(Node::findByName(mLayout, name));
+    T* optionalChild(const char* name) const {
+        return dynamic_cast<T*>(Node::findByName(mRoot, name));
     }
-    // findChild<Button> wired with setButtonAction.
-    Button* findButton(const char* name, Callback action);
 
-    // Restarts the optional embedded layout `name` from frame 0, looping.
-    void restartEmbeddedTimeline(const char* name);
+    // The button `name` under `parent` (the layout's root when null): each click plays the
+    // click sound and then `action`, while the dialog is shown. Returns the button, or
+    // null when the layout lacks it.
+    Button* wireButton(const char* name, std::function<void()> action, Node* parent = nullptr);
+    // The same, without the click sound: for buttons whose press has its own
+    // (PressAnimation).
+    Button* wireSilentButton(const char* name, std::function<void(Button*)> action,
+                             Node* parent = nullptr);
 
     // Fills the target row "TargetNodeBox": target k of n (k from 1) becomes a TargetNode
     // at x = (k - 1 - (n - 1) / 2) * 80 and the y of placeholder "Target<k>"; every
     // placeholder is hidden. At most four targets are shown. Returns the nodes made.
     std::vector<TargetNode*> fillTargetRow(const std::vector<TargetShown>& targets);
 
-    // The check boxes "chk_music" and "chk_effect": selected while that sound is off, and a
-    // click switches it (saved at once) after the click sound.
+    // The check boxes "chk_music" and "chk_effect": selected while that sound is off; a
+    // click plays the click sound and switches it (saved at once).
     void wireSoundSwitches();
 
     // Sets a label's text with a "%d" format; a null label is skipped.
     static void setNumber(TextLabel* label, const char* format, int value);
-
     static void playClickSound();
     // Runs a copy of `action` (so the action may replace itself); an empty one is skipped.
-    static void runCallback(const Callback& action);
-
-    Node* mLayout = nullptr;
-    std::string mLayoutFile;
+    static void runCallback(const std::function<void()>& action);
 
 private:
     void wireSoundSwitch(CheckBox* box, bool (*isOn)(), void (*toggle)());
+
+    Node* mRoot = nullptr;
+    std::string mFile;
+    bool mSideways = false;
 };

@@ -4,6 +4,7 @@
 #include "board/TurnCycle.h"
 #include "engine/action/Actions.h"
 #include "engine/core/Stage.h"
+#include "engine/scene/TextLabel.h"
 #include "level/Level.h"
 #include "play/TargetBar.h"
 #include "play/TargetNode.h"
@@ -25,16 +26,17 @@ LevelTaskDialog* LevelTaskDialog::createWithLevel(Level* level) {
 }
 
 bool LevelTaskDialog::initWithLevel(Level* level) {
-    if (!level || !initWithLayout(LAYOUT_FILE, true, false, Color4B(0, 0, 0, MASK_ALPHA))) {
+    if (!level || !initWithMask(false, Color4B(0, 0, 0, MASK_ALPHA))) {
         return false;
     }
+    loadLayoutFile(LAYOUT_FILE);
     mBoardCount = level->mBoardCount;
     placeTargets(level);
     return true;
 }
 
 void LevelTaskDialog::placeTargets(Level* level) {
-    Node* box = findChild<Node>("targetBoxNode");
+    Node* box = child<Node>("targetBoxNode");
     if (!box) {
         return;
     }

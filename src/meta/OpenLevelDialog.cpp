@@ -3,6 +3,8 @@
 #include "engine/core/Stage.h"
 #include "engine/scene/FadeTransition.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TextLabel.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/LayoutLoader.h"
 #include "level/BoosterType.h"
 #include "level/Level.h"
@@ -24,17 +26,16 @@ OpenLevelDialog* OpenLevelDialog::createWithLevel(Level* level) {
 }
 
 bool OpenLevelDialog::initWithLevel(Level* level) {
-    if (!level || !initWithLayout(LAYOUT_FILE, true, true, Color4B(0, 0, 0, MASK_ALPHA))) {
+    if (!level || !initWithMask(true, Color4B(0, 0, 0, MASK_ALPHA))) {
         return false;
     }
+    loadLayoutFile(LAYOUT_FILE);
     mLevelNumber = level->mLevelId;
 
-    Timeline* timeline = LayoutLoader::loadTimeline(LAYOUT_FILE);
-    timeline->play(0, true);
-    mLayout->runAction(timeline);
+    playLayoutTimeline();
     restartEmbeddedTimeline("FileNode_2");
 
-    setNumber(findChild<TextLabel>("lbl_level"), "level %d", mLevelNumber);
+    setNumber(child<TextLabel>("lbl_level"), "level %d", mLevelNumber);
     std::vector<TargetShown> targets;
     for (int i = 0; i < level->mTargetCount && i < Level::MAX_TARGETS; ++i) {
         targets.push_back({level->mTargets[i].id, level->mTargets[i].count, false});
@@ -43,8 +44,8 @@ bool OpenLevelDialog::initWithLevel(Level* level) {
     showBestStars();
     showBoosterStocks();
 
-    mPlayButton = findButton("btn_play", [this] { play(); });
-    mCloseButton = findButton("btn_close", [this] {
+    mPlayButton = wireButton("btn_play", [this] { play(); });
+    mCloseButton = wireButton("btn_close", [this] {
         close(nullptr);
         runCallback(mCloseAction);
     });
@@ -66,7 +67,7 @@ void OpenLevelDialog::showBestStars() {
     for (int k = 1; k <= GameData::MAX_STARS; ++k) {
         char name[16];
         std::snprintf(name, sizeof name, "lvl_star%d", k);
-        if (auto* star = findChild<Sprite>(name)) {
+        if (auto* star = child<Sprite>(name)) {
             star->setSpriteFrame(k <= stars ? STAR_ON : STAR_OFF);
         }
     }
@@ -76,7 +77,7 @@ void OpenLevelDialog::showBoosterStocks() {
     for (int type = BOOSTER_HAMMER; type <= BOOSTER_COLOR; ++type) {
         char name[16];
         std::snprintf(name, sizeof name, "booster%d", type);
-        Node* booster = findChild<Node>(name);
+        Node* booster = child<Node>(name);
         if (!booster) {
             continue;
         }

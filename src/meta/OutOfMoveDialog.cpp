@@ -2,6 +2,8 @@
 
 #include "bridge/GGBridge.h"
 #include "bridge/StatsEvent.h"
+#include "engine/scene/TextLabel.h"
+#include "engine/ui/Button.h"
 #include "meta/GameData.h"
 
 OutOfMoveDialog* OutOfMoveDialog::_instance = nullptr;
@@ -22,14 +24,15 @@ OutOfMoveDialog* OutOfMoveDialog::create() {
 }
 
 bool OutOfMoveDialog::init() {
-    if (!initWithLayout(LAYOUT_FILE, true, true, Color4B(0, 0, 0, MASK_ALPHA))) {
+    if (!initWithMask(true, Color4B(0, 0, 0, MASK_ALPHA))) {
         return false;
     }
+    loadLayoutFile(LAYOUT_FILE);
     restartEmbeddedTimeline("FileNode_1");
     updateGold();
-    mContinueButton = findButton("btn_continue", [this] { payToContinue(); });
-    mVideoButton = findButton("btn_continue_video", [this] { watchVideo(); });
-    mCloseButton = findButton("btn_close", [this] { giveUp(); });
+    mContinueButton = wireButton("btn_continue", [this] { payToContinue(); });
+    mVideoButton = wireButton("btn_continue_video", [this] { watchVideo(); });
+    mCloseButton = wireButton("btn_close", [this] { giveUp(); });
 
     mVideoOffered = GGBridge::hasRewardVideoAds();
     GGBridge::sendStatsLogEvent(StatsEvent::OUT_OF_MOVE_VIDEO_LOADED,
@@ -58,7 +61,7 @@ void OutOfMoveDialog::onExit() {
 
 void OutOfMoveDialog::updateGold() {
     mCoins = GameData::getInstance()->getTotalGold();
-    setNumber(findChild<TextLabel>("lbl_totalGold"), "%d", mCoins);
+    setNumber(child<TextLabel>("lbl_totalGold"), "%d", mCoins);
 }
 
 void OutOfMoveDialog::payToContinue() {

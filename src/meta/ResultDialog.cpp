@@ -2,24 +2,26 @@
 
 #include "bridge/GGBridge.h"
 #include "bridge/StatsEvent.h"
+#include "engine/scene/TextLabel.h"
+#include "engine/ui/Button.h"
 #include "meta/GameData.h"
 
 void ResultDialog::initResult(int stars, int score) {
     mStars = stars;
     mScore = score;
     restartEmbeddedTimeline("FileNode_1");
-    setNumber(findChild<TextLabel>("lbl_score"), "%d", mScore);
+    setNumber(child<TextLabel>("lbl_score"), "%d", mScore);
     updateGold();
-    if (Node* table = findOptionalChild<Node>("image_bp_table")) {
+    if (Node* table = optionalChild<Node>("image_bp_table")) {
         table->setVisible(false);
     }
     mCloseButton = wireResultButton("btn_close", StatsEvent::CLOSE, &mMapAction);
-    mAddGoldButton = findButton("btn_addGold", [this] { runCallback(mShopAction); });
+    mAddGoldButton = wireButton("btn_addGold", [this] { runCallback(mShopAction); });
 }
 
 Button* ResultDialog::wireResultButton(const char* name, const char* label,
                                        const Callback* action) {
-    return findButton(name, [this, label, action] {
+    return wireButton(name, [this, label, action] {
         GGBridge::sendStatsLogEvent(StatsEvent::CLICK_WIN_LOSE_BUTTON, label);
         close(nullptr);
         runCallback(*action);
@@ -28,7 +30,7 @@ Button* ResultDialog::wireResultButton(const char* name, const char* label,
 
 void ResultDialog::updateGold() {
     mCoins = GameData::getInstance()->getTotalGold();
-    setNumber(findChild<TextLabel>("lbl_totalGold"), "%d", mCoins);
+    setNumber(child<TextLabel>("lbl_totalGold"), "%d", mCoins);
 }
 
 void ResultDialog::onClose() {

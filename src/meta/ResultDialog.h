@@ -35,7 +35,7 @@ public:
 protected:
     ~ResultDialog() override = default;
 
-    // After initWithLayout: the score, the coins, the map and shop buttons.
+    // After loadLayoutFile: the score, the coins, the map and shop buttons.
     void initResult(int stars, int score);
     // A result button: the click event with `label`, the close, then `*action`.
     Button* wireResultButton(const char* name, const char* label, const Callback* action);

@@ -44,7 +44,7 @@ TEST_F(BoosterExplainDialogTest, ShowsThePictureAndTheTextOfEachBooster) {
 // play scene.
 TEST_F(BoosterExplainDialogTest, SlidesDownByItsBackAndLetsTouchesAndKeysThrough) {
     RefPtr<BoosterExplainDialog> dialog = BoosterExplainDialog::create();
-    ASSERT_EQ(dialog->getLayout()->getParent(), dialog.get());
+    ASSERT_EQ(dialog->getLayoutRoot()->getParent(), dialog.get());
     const float back = child<Node>(dialog.get(), "back")->getBoundingBox().size.height;
     ASSERT_GT(back, 0.0f);
     dialog->show(mScene, Popup::DIALOG_Z_ORDER, nullptr, false);

@@ -49,9 +49,9 @@ TEST_F(LayoutDialogTest, EveryDialogBuildsFromItsLayoutWithoutAWarningAndTheBack
         SCOPED_TRACE(c.name);
         RefPtr<LayoutDialog> dialog = c.make(mLevel.get());
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->getName(), c.name);
-        ASSERT_NE(dialog->getLayout(), nullptr);
-        EXPECT_FALSE(dialog->getLayout()->getChildren().empty());
+        EXPECT_EQ(dialog->getLayoutName(), c.name);
+        ASSERT_NE(dialog->getLayoutRoot(), nullptr);
+        EXPECT_FALSE(dialog->getLayoutRoot()->getChildren().empty());
         expectNoWarnings();
         mWarnings.clear();
         mLayoutWarnings.clear();
