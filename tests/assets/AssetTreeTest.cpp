@@ -4,7 +4,7 @@
 // the atlases, every file and sound is where the game looks for it, both bitmap fonts
 // load with a drawn glyph for every printable ASCII character, and every layout builds
 // and plays through without a warning (so every frame, font and particle file it names
-// is there) and has the nodes and animations the pieces look up.
+// is there) and has the nodes and animations the pieces and the dialogs look up.
 //
 // Each test reports every missing name, not only the first, so one run lists all the
 // work left.
@@ -19,6 +19,9 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextLabel.h"
 #include "engine/scene/TextureCache.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
+#include "engine/ui/EmbedNode.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Timeline.h"
 
@@ -45,6 +48,10 @@ std::map<std::string, std::vector<std::string>> readManifest(const std::string& 
         std::string kind;
         std::string name;
         fields >> kind >> name;
+        // A node line names the layout, the node and its kind: all of it is the entry.
+        for (std::string more; fields >> more;) {
+            name += " " + more;
+        }
         entries[kind].push_back(name);
     }
     return entries;
@@ -250,6 +257,37 @@ TEST_F(AssetTreeTest, PieceLayoutsHaveTheNodesAndAnimationsThePiecesLookUp) {
             EXPECT_TRUE(timeline->hasAnimation(name)) << contract.file << ": no animation " << name;
         }
     }
+    EXPECT_TRUE(mWarnings.empty()) << warnings();
+}
+
+// Every node a dialog looks up by name is in its layout and of the kind the code uses: a
+// missing one leaves a label blank or a button dead.
+TEST_F(AssetTreeTest, DialogLayoutsHaveEveryNodeTheGameLooksUpOfItsKind) {
+    addAtlases();
+    ASSERT_FALSE(mManifest["node"].empty());
+    const std::map<std::string, bool (*)(Node*)> kinds = {
+        {"Node", [](Node* node) { return node != nullptr; }},
+        {"Sprite", [](Node* node) { return dynamic_cast<Sprite*>(node) != nullptr; }},
+        {"Text", [](Node* node) { return dynamic_cast<TextLabel*>(node) != nullptr; }},
+        {"Button", [](Node* node) { return dynamic_cast<Button*>(node) != nullptr; }},
+        {"CheckBox", [](Node* node) { return dynamic_cast<CheckBox*>(node) != nullptr; }},
+        {"Embed", [](Node* node) { return dynamic_cast<EmbedNode*>(node) != nullptr; }},
+    };
+    std::string missing;
+    for (const std::string& entry : mManifest["node"]) {
+        std::istringstream fields(entry);
+        std::string file;
+        std::string name;
+        std::string kind;
+        fields >> file >> name >> kind;
+        const auto is = kinds.find(kind);
+        ASSERT_NE(is, kinds.end()) << "unknown kind in: node " << entry;
+        Node* root = LayoutLoader::load(file);
+        if (!is->second(Node::findByName(root, name))) {
+            missing += "\n  " + entry;
+        }
+    }
+    EXPECT_TRUE(missing.empty()) << "nodes missing or of another kind:" << missing;
     EXPECT_TRUE(mWarnings.empty()) << warnings();
 }
 
