@@ -11,7 +11,7 @@
 //           [--store FILE] [--levels FILE] [--level N] [--script FILE|-]
 //           [--event-log FILE] [--record FILE [--seed S]] [--verbose]
 //   tavrona bot [--levels FILE] [--from A] [--to B] [--runs K] [--policy greedy|random]
-//               [--seed S] [--json] [--assets DIR] [--store FILE] [--verbose]
+//               [--seed S] [--jobs N] [--json] [--assets DIR] [--store FILE] [--verbose]
 //
 // Logs: warnings and errors always go to standard error; debug lines only in a debug
 // build or with --verbose.
@@ -35,16 +35,19 @@
 #include "meta/GameData.h"
 #include "play/LevelViewScene.h"
 #include "play/SoundManager.h"
+#include "script/BotWorkers.h"
 #include "script/CrashGuard.h"
 #include "script/LevelBot.h"
 #include "script/ScriptRecorder.h"
 #include "script/ScriptRunner.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +83,9 @@ struct Options {
     bool botJson = false;
     bool botToGiven = false; // without --to the bot plays to the end of the catalogue
     BotOptions botOptions;
+    int botJobs = 0;        // 0: not given
+    bool botWorker = false; // started by another bot to play the runs it hands out
+    bool verbose = false;
 };
 
 // A folder of the system's temporary folder, removed with everything in it when this goes.
@@ -140,7 +146,7 @@ void printUsage(std::FILE* out) {
 void printBotUsage(std::FILE* out) {
     std::fprintf(out,
                  "usage: tavrona bot [--levels FILE] [--from A] [--to B] [--runs K]\n"
-                 "                   [--policy greedy|random] [--seed S] [--json]\n"
+                 "                   [--policy greedy|random] [--seed S] [--jobs N] [--json]\n"
                  "                   [--assets DIR] [--store FILE] [--verbose]\n"
                  "  plays levels A..B (default: 1 to the last) K times each (default 20),\n"
                  "  run k with seed S + k (default S: 1), and prints a table of how they went\n"
@@ -148,6 +154,9 @@ void printBotUsage(std::FILE* out) {
                  "  goes wrong, 2 on a bad argument\n"
                  "  --policy          greedy: the group with most target pieces, then the\n"
                  "                    largest (default); random: any legal group\n"
+                 "  --jobs N          play in N worker processes (default: the cores this\n"
+                 "                    process may run on; 1 with --store); the table is the\n"
+                 "                    same for any N\n"
                  "  --levels FILE     the level file to play (default: the built-in catalogue)\n"
                  "  --assets DIR      the runtime asset tree (default: the build's assets)\n"
                  "  --store FILE      keep the bot's progress in FILE (default: a temporary file)\n"
@@ -176,6 +185,11 @@ int parseBotArguments(int argc, char** argv, Options& options) {
         }
         if (arg == "--verbose") {
             setLogLevel(LogLevel::Debug);
+            options.verbose = true;
+            continue;
+        }
+        if (arg == "--worker") {
+            options.botWorker = true;
             continue;
         }
         if (arg == "--help" || arg == "-h") {
@@ -184,7 +198,7 @@ int parseBotArguments(int argc, char** argv, Options& options) {
         }
         const bool takesValue = arg == "--levels" || arg == "--from" || arg == "--to" ||
                                 arg == "--runs" || arg == "--policy" || arg == "--seed" ||
-                                arg == "--assets" || arg == "--store";
+                                arg == "--assets" || arg == "--store" || arg == "--jobs";
         if (!takesValue) {
             std::fprintf(stderr, "tavrona bot: unknown argument '%s'\n", arg.c_str());
             printBotUsage(stderr);
@@ -215,6 +229,13 @@ int parseBotArguments(int argc, char** argv, Options& options) {
                 return 2;
             }
             bot.seed = static_cast<uint32_t>(number);
+        } else if (arg == "--jobs") {
+            if (!readWholeNumber(value, 1, BotWorkers::MAX_JOBS, number)) {
+                std::fprintf(stderr, "tavrona bot: --jobs needs a count from 1 to %d\n",
+                             BotWorkers::MAX_JOBS);
+                return 2;
+            }
+            options.botJobs = static_cast<int>(number);
         } else if (arg == "--runs") {
             if (!readWholeNumber(value, 1, kMaxBotRuns, number)) {
                 std::fprintf(stderr, "tavrona bot: --runs needs a count from 1 to %ld\n",
@@ -235,7 +256,55 @@ int parseBotArguments(int argc, char** argv, Options& options) {
         std::fprintf(stderr, "tavrona bot: --to %d comes before --from %d\n", bot.to, bot.from);
         return 2;
     }
+    if (!options.storePath.empty() && options.botJobs > 1) {
+        std::fprintf(stderr,
+                     "tavrona bot: --store keeps one process's progress; with --jobs %d "
+                     "each worker keeps its own: drop --store or play with --jobs 1\n",
+                     options.botJobs);
+        return 2;
+    }
     return -1;
+}
+
+// The cores this process may run on (what taskset allows), at least 1.
+int availableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    return std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+// What a worker is started with: the same tree, levels and policy as this bot.
+std::vector<std::string> workerArguments(const Options& options) {
+    // Named as this program is, so that ps shows what runs.
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string name =
+        length > 0 ? std::string(self, static_cast<size_t>(length)) : "tavrona";
+    std::vector<std::string> arguments = {name,
+                                          "bot",
+                                          "--worker",
+                                          "--assets",
+                                          options.assetsDir,
+                                          "--policy",
+                                          BotPolicy::getKindName(options.botOptions.policy)};
+    if (!options.levelsPath.empty()) {
+        arguments.insert(arguments.end(), {"--levels", options.levelsPath});
+    }
+    if (options.verbose) {
+        arguments.push_back("--verbose");
+    }
+    return arguments;
+}
+
+// A worker: plays the runs its bot hands it on standard input (see BotWorkers.h).
+int runBotWorker(const Options& options) {
+    CrashGuard::install();
+    const int status = BotWorkers::serve(std::cin, std::cout, options.botOptions.policy);
+    Stage::getInstance().reset();
+    return status;
 }
 
 // Plays the levels and prints the table; a crash on the way ends the process with status
@@ -251,10 +320,19 @@ int runBot(Options& options) {
                      bot.from, bot.to, count);
         return 2;
     }
-    CrashGuard::install();
+    // A store is one process's progress: with one, the bot plays alone unless told.
+    const int jobs = options.botJobs > 0          ? options.botJobs
+                     : !options.storePath.empty() ? 1
+                                                  : availableCores();
+    const long runs = static_cast<long>(bot.to - bot.from + 1) * bot.runs;
     std::vector<BotLevelStats> stats;
     int status = ScriptRunner::STATUS_OK;
-    {
+    if (std::min<long>(jobs, runs) > 1) {
+        // This very program, even if its file is replaced while the bot plays.
+        status = BotWorkers::run(bot, jobs, "/proc/self/exe", workerArguments(options), stats,
+                                 std::cerr);
+    } else {
+        CrashGuard::install();
         LevelBot levelBot(std::cerr);
         status = levelBot.run(bot, stats);
         levelBot.finish();
@@ -591,8 +669,15 @@ int main(int argc, char** argv) {
                      options.eventLogPath.c_str());
         return 1;
     }
+    // A worker reads the level file its bot has read and warned about already.
+    const LogLevel logLevel = getLogLevel();
+    if (options.botWorker) {
+        setLogLevel(LogLevel::Error);
+    }
     LevelManager* levels = LevelManager::getInstance();
-    if (!options.levelsPath.empty() && !levels->loadFile(options.levelsPath)) {
+    const bool levelsRead = options.levelsPath.empty() || levels->loadFile(options.levelsPath);
+    setLogLevel(logLevel);
+    if (!levelsRead) {
         std::fprintf(stderr, "tavrona: cannot play the levels of %s (see the warning above)\n",
                      options.levelsPath.c_str());
         // For the bot the level file is one of its arguments.
@@ -605,7 +690,8 @@ int main(int argc, char** argv) {
     app.configure();
     GameData::getInstance()->setLevelCount(levels->getLevelCount());
 
-    const int result = options.bot                   ? runBot(options)
+    const int result = options.botWorker             ? runBotWorker(options)
+                       : options.bot                 ? runBot(options)
                        : !options.scriptPath.empty() ? runScript(options)
                        : options.headless            ? runHeadless(options)
                                                      : runDesktop(options);

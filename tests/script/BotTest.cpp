@@ -7,6 +7,7 @@
 #include "script/LevelBot.h"
 
 #include <algorithm>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -47,6 +48,10 @@ protected:
     Result runBot(const std::string& arguments) {
         return runShell("'" + programPath() + "' bot --assets '" + assetsDir() + "' --store '" +
                         mTemp.file("bot-store") + "' " + arguments);
+    }
+    // Without --store: each worker keeps its progress in a temporary file of its own.
+    Result runBotInWorkers(const std::string& arguments) {
+        return runShell("'" + programPath() + "' bot --assets '" + assetsDir() + "' " + arguments);
     }
 };
 
@@ -206,6 +211,22 @@ TEST_F(BotTest, ProgramPrintsTheTableAndJson) {
     EXPECT_EQ(json.out.find('\n'), json.out.size() - 1) << json.out;
 }
 
+TEST_F(BotTest, WorkersGiveTheTableOfOneProcess) {
+    const std::regex wallClock("\"movesPerSecond\":[-+.0-9eE]+");
+    for (const char* policy : {"greedy", "random"}) {
+        SCOPED_TRACE(policy);
+        const std::string arguments = "--levels '" + catalogue() + "' --from 2 --to 4 --runs 3 " +
+                                      "--seed 9 --json --policy " + policy;
+        const Result alone = runBotInWorkers(arguments + " --jobs 1");
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        const Result workers = runBotInWorkers(arguments + " --jobs 4");
+        ASSERT_EQ(workers.status, 0) << workers.err;
+        EXPECT_NE(alone.out.find("\"level\":4,\"runs\":3"), std::string::npos) << alone.out;
+        EXPECT_EQ(std::regex_replace(workers.out, wallClock, ""),
+                  std::regex_replace(alone.out, wallClock, ""));
+    }
+}
+
 TEST_F(BotTest, BadArgumentsExitWith2) {
     const struct {
         const char* arguments;
@@ -220,6 +241,8 @@ TEST_F(BotTest, BadArgumentsExitWith2) {
         {"--to 9999", "levels 1 to 9999 asked for, the catalogue has"},
         {"--runs", "--runs needs a value"},
         {"--fast", "unknown argument '--fast'"},
+        {"--jobs 0", "--jobs needs a count from 1 to 256"},
+        {"--jobs 2", "--store keeps one process's progress"},
         {"--levels /nonexistent/levels.json", "cannot play the levels of /nonexistent"},
     };
     for (const auto& c : cases) {

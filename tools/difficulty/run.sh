@@ -6,9 +6,9 @@
 #
 # BUILD_DIR is a built tree (hosts/tavrona and its assets/ in it), e.g. build/release;
 # the catalogue played is assets/level/levels.json of this checkout. OUT.png defaults to
-# BUILD_DIR/difficulty.png (a picture a tool makes is never committed). The level ranges
-# run in parallel, JOBS bots (default 6) for each policy, and their JSON is merged for the
-# plot; KEEP_JSON=DIR keeps the merged greedy.json and random.json in DIR.
+# BUILD_DIR/difficulty.png (a picture a tool makes is never committed). The bot plays in
+# JOBS worker processes (default: the bot's own, every core it may use); KEEP_JSON=DIR
+# keeps its greedy.json and random.json in DIR.
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -25,9 +25,9 @@ out=${2:-$build/difficulty.png}
 bot=$build/hosts/tavrona
 levels=$root/assets/level/levels.json
 runs=20
-jobs=${JOBS:-6}
+jobs=${JOBS:-}
 case $jobs in
-'' | *[!0-9]* | 0)
+*[!0-9]* | 0)
     echo "$0: JOBS must be a positive number, not '$jobs'" >&2
     exit 2
     ;;
@@ -37,33 +37,17 @@ if [ ! -x "$bot" ] || [ ! -d "$build/assets" ]; then
     exit 2
 fi
 
-count=$(/usr/bin/python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))["levels"]))' \
-    "$levels")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 for policy in greedy random; do
-    pids=""
-    from=1
-    chunk=$(( (count + jobs - 1) / jobs ))
-    while [ "$from" -le "$count" ]; do
-        to=$(( from + chunk - 1 ))
-        [ "$to" -gt "$count" ] && to=$count
-        "$bot" bot --assets "$build/assets" --levels "$levels" --from "$from" --to "$to" \
-            --runs "$runs" --seed 1 --policy "$policy" --json \
-            >"$work/$policy-$from.json" 2>"$work/$policy-$from.err" &
-        pids="$pids $!"
-        from=$(( to + 1 ))
-    done
-    for pid in $pids; do
-        if ! wait "$pid"; then
-            echo "$0: the $policy bot failed:" >&2
-            cat "$work"/"$policy"-*.err >&2
-            exit 1
-        fi
-    done
-    /usr/bin/python3 "$root/tools/difficulty/plot.py" --merge "$work"/"$policy"-*.json \
-        >"$work/$policy.json"
+    if ! "$bot" bot --assets "$build/assets" --levels "$levels" --runs "$runs" --seed 1 \
+        --policy "$policy" ${jobs:+--jobs "$jobs"} --json >"$work/$policy.json" \
+        2>"$work/$policy.err"; then
+        echo "$0: the $policy bot failed:" >&2
+        cat "$work/$policy.err" >&2
+        exit 1
+    fi
 done
 
 /usr/bin/python3 "$root/tools/difficulty/plot.py" --greedy "$work/greedy.json" \
