@@ -590,7 +590,10 @@ int runDesktop(const Options& options) {
                     frame.width, frame.height);
     }
     Audio::getInstance().setBackend(SdlMixerBackend::open());
-    SoundManager::preloadSounds();
+    // The loading screen preloads the sounds itself.
+    if (options.level > 0) {
+        SoundManager::preloadSounds();
+    }
     host.setForegroundCallback([] { TavronaApp::getInstance()->onForeground(); });
     // The recorder seeds the game where the replay's `level` does.
     Scene* first = recording ? recorder.begin(seed, options.level) : nullptr;

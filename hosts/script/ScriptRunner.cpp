@@ -1,6 +1,7 @@
 #include "script/ScriptRunner.h"
 
 #include "app/Popup.h"
+#include "app/StartScene.h"
 #include "app/TavronaApp.h"
 #include "board/Board.h"
 #include "bridge/GGBridge.h"
@@ -111,6 +112,7 @@ const ScriptRunner::Command ScriptRunner::szCommands[] = {
     {"callback", 2, "reward CODE", &ScriptRunner::doCallbackReward, false},
     {"dump", 0, "", &ScriptRunner::doDump, false},
     {"dump-level", 1, "N", &ScriptRunner::doDumpLevel, false},
+    {"launch", 0, "", &ScriptRunner::doLaunch, true},
     {"button", 1, "NAME", &ScriptRunner::doButton, true},
     {"settle", 0, "", &ScriptRunner::doSettle, true},
     {"background", 0, "", &ScriptRunner::doBackground, false},
@@ -495,6 +497,29 @@ bool ScriptRunner::doDumpLevel(const Words& words) {
     }
     mOut << StateDump::dumpLevel(*level) << '\n';
     return true;
+}
+
+bool ScriptRunner::doLaunch(const Words&) {
+    if (mTouchDown) {
+        return fail(STATUS_SCRIPT_ERROR, "launch: a touch is still down (release it first)");
+    }
+    app().onLaunched();
+    // The loading screen adds every atlas, as `level` would.
+    mArtLoaded = true;
+    Stage& stage = Stage::getInstance();
+    for (uint64_t i = 0;; ++i) {
+        // The start screen takes a touch once it runs on its own, the fade over.
+        if (!stage.getNextScene() && !stage.isInTransition() &&
+            ScreenProbe::getSceneName() == StartScene::SCENE_NAME) {
+            return true;
+        }
+        if (i == MAX_REST_FRAMES) {
+            return fail(STATUS_GAME_FAULT, "launch: the start screen did not come within 120 s of "
+                                           "game time (the screen is " +
+                                               ScreenProbe::getSceneName() + ")");
+        }
+        mHost.runFrames(1);
+    }
 }
 
 bool ScriptRunner::doButton(const Words& words) {

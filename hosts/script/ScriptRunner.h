@@ -37,6 +37,8 @@
 // drop the touch, and a held selection never lets the board come to rest.
 //   frames N           step N frames
 //   key back           press and release the back key
+//   launch             starts the app as a fresh process does (the loading screen, then
+//                      the start screen) and returns once the start screen takes a touch
 //   button NAME        a press and release at the centre of the visible, enabled button
 //                      NAME (its layout name) of the topmost open dialog, else of the
 //                      scene, once fades and dialog slides have ended; then `settle`. No
@@ -173,6 +175,7 @@ private:
     bool doCallbackReward(const Words& words);
     bool doDump(const Words& words);
     bool doDumpLevel(const Words& words);
+    bool doLaunch(const Words& words);
     bool doButton(const Words& words);
     bool doSettle(const Words& words);
     bool doBackground(const Words& words);

@@ -1,11 +1,10 @@
 #include "app/TavronaApp.h"
 
+#include "app/LoadingScene.h"
 #include "bridge/GGBridge.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Files.h"
 #include "engine/core/Stage.h"
-#include "engine/scene/ColorLayer.h"
-#include "engine/scene/Scene.h"
 #include "meta/GameData.h"
 #include "play/SoundManager.h"
 
@@ -26,6 +25,10 @@ SurfaceAttributes TavronaApp::getSurfaceAttributes() const {
 }
 
 void TavronaApp::configure() {
+    if (mConfigured) {
+        return;
+    }
+    mConfigured = true;
     Stage& stage = Stage::getInstance();
     stage.setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT);
     stage.setAnimationInterval(FRAME_INTERVAL);
@@ -42,9 +45,7 @@ bool TavronaApp::onLaunched() {
 }
 
 void TavronaApp::runFirstScene() {
-    Scene* first = Scene::create();
-    first->addChild(ColorLayer::create(Color4B(24, 28, 46, 255)));
-    Stage::getInstance().runWithScene(first);
+    Stage::getInstance().runWithScene(LoadingScene::createScene());
 }
 
 void TavronaApp::onBackground() {

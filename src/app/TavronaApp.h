@@ -11,7 +11,8 @@
 //      GameData before it), then the banner hidden;
 //   6. the loading screen as the first scene.
 // configure() is steps 1 to 5 alone, for a host that starts elsewhere (`--level N`, the
-// script driver).
+// script driver); they run once per app, so a host that configured first and launches
+// later does not start the bridge twice.
 //
 // Background and foreground: the loop stops (nothing of the game advances while it is
 // out of sight), the music pauses whatever its switch says, the effects pause and the
@@ -51,5 +52,6 @@ public:
     bool isInBackground() const { return mInBackground; }
 
 private:
+    bool mConfigured = false;
     bool mInBackground = false;
 };

@@ -1,5 +1,6 @@
 #include "play/LevelViewScene.h"
 
+#include "app/LoadingScene.h"
 #include "app/ScaledLayer.h"
 #include "board/Board.h"
 #include "board/TurnCycle.h"
@@ -7,22 +8,12 @@
 #include "engine/event/InputRouter.h"
 #include "engine/scene/BitmapLabel.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "level/LevelManager.h"
 #include "meta/GameState.h"
 #include "play/SpawnManager.h"
 #include "play/TargetBar.h"
 
 namespace {
-
-// The start-up atlases, in the order the loading screen adds them.
-const char* const szAtlasFiles[] = {
-    "images/plist/img_atlas1.plist",  "images/plist/img_atlas2.plist",
-    "images/plist/img_candy.plist",   "images/plist/img_UI.plist",
-    "images/plist/img_tex_map.plist", "images/plist/img_mapnav.plist",
-    "images/plist/img_effect.plist",  "images/plist/img_tile.plist",
-    "images/plist/map.plist",
-};
 
 const char* const kBackground = "images/background/GameBack.jpg";
 
@@ -40,10 +31,7 @@ const char* verdictText(int verdict) {
 } // namespace
 
 void LevelViewScene::loadArt() {
-    SpriteFrameCache& frames = SpriteFrameCache::getInstance();
-    for (const char* file : szAtlasFiles) {
-        frames.addAtlas(file);
-    }
+    LoadingScene::addAtlases();
 }
 
 LevelViewScene* LevelViewScene::create(int levelNumber) {
