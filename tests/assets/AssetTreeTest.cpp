@@ -23,6 +23,7 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/EmbedNode.h"
 #include "engine/ui/LayoutLoader.h"
+#include "engine/ui/ProgressBar.h"
 #include "engine/ui/Timeline.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +273,7 @@ TEST_F(AssetTreeTest, DialogLayoutsHaveEveryNodeTheGameLooksUpOfItsKind) {
         {"Button", [](Node* node) { return dynamic_cast<Button*>(node) != nullptr; }},
         {"CheckBox", [](Node* node) { return dynamic_cast<CheckBox*>(node) != nullptr; }},
         {"Embed", [](Node* node) { return dynamic_cast<EmbedNode*>(node) != nullptr; }},
+        {"ProgressBar", [](Node* node) { return dynamic_cast<ProgressBar*>(node) != nullptr; }},
     };
     std::string missing;
     for (const std::string& entry : mManifest["node"]) {

@@ -56,6 +56,8 @@ protected:
         mPreviousRoot = Files::getInstance().getResourceRoot();
         Files::getInstance().setResourceRoot(mTree);
         Files::getInstance().addSearchPath("music");
+        // Atlases an earlier test loaded would hide when the loading screen loads its own.
+        SpriteFrameCache::getInstance().removeAll();
         Stage& stage = Stage::getInstance();
         stage.reset();
         stage.setDesignResolutionSize(720.0f, 1280.0f);
@@ -210,10 +212,11 @@ TEST_F(StartFlowTest, TheFirstFramesShowTheEmptyBarThenLoadingFillsItInStepsOfFi
         step();
         if (layer->getPercent() != previous) {
             const int gained = layer->getPercent() - previous;
-            EXPECT_GE(gained, LoadingScene::FILL_STEP_MIN);
+            // The last step may be cut short by the full bar.
             if (layer->getPercent() < 100) {
-                EXPECT_LE(gained, LoadingScene::FILL_STEP_MAX);
+                EXPECT_GE(gained, LoadingScene::FILL_STEP_MIN);
             }
+            EXPECT_LE(gained, LoadingScene::FILL_STEP_MAX);
             EXPECT_EQ(textOf(layer->getProgressText()), std::to_string(layer->getPercent()) + "%");
             previous = layer->getPercent();
             ++ticks;
