@@ -346,11 +346,45 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
+// The file a write to `path` must replace: `path` itself, or, when it is a symbolic link,
+// the file at the end of its chain of links (which need not exist yet). Returns false with
+// `fault` set for a chain that loops or is too long to be meant.
+bool resolveLinks(const std::string& path, std::string& target, std::string& fault) {
+    constexpr int kMaxLinks = 40; // as the kernel's own limit for one lookup
+    target = path;
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return true;
+        }
+        std::vector<char> link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+        const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<size_t>(length) >= link.size()) {
+            fault = formatFault("cannot read the link %s: %s", target.c_str(),
+                                length < 0 ? std::strerror(errno) : "it changed while read");
+            return false;
+        }
+        const std::string next(link.data(), static_cast<size_t>(length));
+        const size_t slash = target.rfind('/');
+        // A relative link names a file beside the link, not beside the working directory.
+        target = next[0] == '/' || slash == std::string::npos ? next
+                                                              : target.substr(0, slash + 1) + next;
+    }
+    fault = formatFault("too many symbolic links from %s", path.c_str());
+    return false;
+}
+
 // Replaces `path` by a file holding `bytes` so that a crash at any point leaves either the
 // old file or the whole new one. Returns false with `fault` set; the temporary file is
-// removed on every failure before the rename.
-bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
+// removed on every failure before the rename. A symbolic link at `path` is kept: the file it
+// leads to is the one replaced, in its own folder, so a store moved elsewhere and linked
+// back keeps being written where it lives.
+bool writeFileAtomically(const std::string& linkPath, const std::vector<uint8_t>& bytes,
                          std::string& fault) {
+    std::string path;
+    if (!resolveLinks(linkPath, path, fault)) {
+        return false;
+    }
     const size_t slash = path.rfind('/');
     const std::string directory =
         slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
@@ -436,15 +470,26 @@ bool KeyValueStore::open(const std::string& path) {
         const ReadResult result = readStoreFile(path, bytes, fault);
         if (result == ReadResult::Read) {
             fault = parseStore(bytes, values);
-            if (!fault.empty()) {
-                values.clear();
-            }
         }
     }
+    return takeValues(path, path.empty() ? "(no path)" : path, values, fault);
+}
 
+bool KeyValueStore::openBytes(const std::vector<uint8_t>& bytes, const std::string& name) {
+    std::lock_guard<std::mutex> flushLock(mFlushMutex);
+    ValueMap values;
+    const std::string fault = parseStore(bytes, values);
+    return takeValues(std::string(), name, values, fault);
+}
+
+bool KeyValueStore::takeValues(const std::string& path, const std::string& name,
+                               std::map<std::string, Value>& values, const std::string& fault) {
     std::lock_guard<std::mutex> lock(mMutex);
     mPath = path;
-    mValues = std::move(values);
+    mValues.clear();
+    if (fault.empty()) {
+        mValues.swap(values);
+    }
     mWrittenGeneration = mGeneration;
     if (fault.empty()) {
         return true;
@@ -452,8 +497,13 @@ bool KeyValueStore::open(const std::string& path) {
     // The damaged file must be replaced at the next flush even if nothing is set before it.
     ++mGeneration;
     LOG_WARNING(kTag, "%s: %s; starting with an empty store, replaced at the next flush",
-                path.empty() ? "(no path)" : path.c_str(), fault.c_str());
+                name.c_str(), fault.c_str());
     return false;
+}
+
+std::vector<uint8_t> KeyValueStore::toBytes() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return serializeStore(mValues);
 }
 
 std::string KeyValueStore::getPath() const {

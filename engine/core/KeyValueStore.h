@@ -9,6 +9,11 @@
 //   directory, fsyncs it, renames it over the target and fsyncs the directory. A process
 //   killed at any moment leaves either the old file or the new one, never a mix. One
 //   process per store file: two processes flushing the same path would share the .tmp.
+// - A symbolic link at the path is followed, for reading and for writing: flush replaces
+//   the file at the end of the chain of links (in that file's folder, with its own .tmp)
+//   and leaves the links as they are, so a player who keeps the store elsewhere (a synced
+//   folder) and links it into place keeps saving there. A dangling link's target is
+//   created; a chain that loops fails the flush with one warning, the values kept.
 // - Whatever is on disk is outside input. A missing file is a first run and reads as empty
 //   without a word; a truncated, corrupted, foreign or unreadable file reads as empty,
 //   logs ONE warning naming the file and the fault, and is replaced at the next flush.
@@ -70,7 +75,13 @@ public:
     // unreadable, not a regular file) or `path` is empty; the store is then empty but
     // usable, and the next flush replaces the file.
     bool open(const std::string& path);
+    // As open, from the whole content of a store file already in memory (a platform that
+    // reads its storage itself, a fuzzer); `name` names it in the warning. The store then
+    // has no path: flush fails until open gives one.
+    bool openBytes(const std::vector<uint8_t>& bytes, const std::string& name);
     std::string getPath() const;
+    // The file that flush would write for the values held now.
+    std::vector<uint8_t> toBytes() const;
 
     int32_t getIntegerForKey(const std::string& key, int32_t defaultValue = 0) const;
     bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
@@ -100,6 +111,10 @@ public:
 private:
     using Value = std::variant<int32_t, bool, std::vector<uint8_t>, std::string>;
 
+    // Takes `values` (read from `name`) when `fault` is empty; else starts empty with one
+    // warning naming `name` and the fault. Returns whether the values were taken.
+    bool takeValues(const std::string& path, const std::string& name,
+                    std::map<std::string, Value>& values, const std::string& fault);
     template <class T>
     T getValue(const std::string& key, const T& defaultValue) const;
     template <class T>

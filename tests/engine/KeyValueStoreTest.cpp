@@ -23,6 +23,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -671,6 +672,95 @@ TEST_F(KeyValueStoreTest, FullDiskKeepsThePreviousFile) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "21: flush succeeded, 22: values lost, 23: warnings";
     EXPECT_EQ(readFile(mPath), good);
     EXPECT_FALSE(exists(mPath + ".tmp"));
+}
+
+bool isLink(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+TEST_F(KeyValueStoreTest, ALinkedStoreIsWrittenWhereItLivesAndTheLinksStay) {
+    // The player keeps the store in a folder of their own and links it into place.
+    ASSERT_EQ(mkdir(mDirectory.file("synced").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(mDirectory.file("data").c_str(), 0755), 0);
+    const std::string real = mDirectory.file("synced/store.bin");
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links; // link -> what it names
+        bool existing;
+    } cases[] = {
+        {"an absolute link", {{"data/store.bin", real}}, true},
+        {"a relative link", {{"data/store.bin", "../synced/store.bin"}}, true},
+        {"a chain of two", {{"data/store.bin", "hop"}, {"data/hop", "../synced/store.bin"}}, true},
+        {"a link to a file not made yet", {{"data/store.bin", real}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(real);
+        for (const auto& link : c.links) {
+            std::filesystem::remove(mDirectory.file(link.first));
+            ASSERT_EQ(symlink(link.second.c_str(), mDirectory.file(link.first).c_str()), 0);
+        }
+        if (c.existing) {
+            KeyValueStore first;
+            first.open(real);
+            first.setIntegerForKey("topLevel", 4);
+            ASSERT_TRUE(first.flush());
+        }
+
+        const std::string path = mDirectory.file("data/store.bin");
+        KeyValueStore store;
+        EXPECT_TRUE(store.open(path));
+        EXPECT_EQ(store.getIntegerForKey("topLevel", 1), c.existing ? 4 : 1);
+        store.setIntegerForKey("topLevel", 9);
+        ASSERT_TRUE(store.flush());
+
+        for (const auto& link : c.links) {
+            EXPECT_TRUE(isLink(mDirectory.file(link.first))) << link.first << " was replaced";
+        }
+        KeyValueStore atTheTarget;
+        EXPECT_TRUE(atTheTarget.open(real));
+        EXPECT_EQ(atTheTarget.getIntegerForKey("topLevel"), 9);
+        EXPECT_FALSE(exists(real + ".tmp"));
+        EXPECT_FALSE(exists(path + ".tmp"));
+        EXPECT_TRUE(mLog.warnings().empty());
+    }
+}
+
+TEST_F(KeyValueStoreTest, ALoopOfLinksFailsTheFlushAndKeepsTheValues) {
+    const std::string other = mDirectory.file("other");
+    ASSERT_EQ(symlink(other.c_str(), mPath.c_str()), 0);
+    ASSERT_EQ(symlink(mPath.c_str(), other.c_str()), 0);
+    KeyValueStore store;
+    EXPECT_FALSE(store.open(mPath));
+    ASSERT_EQ(mLog.warnings().size(), 1u);
+    EXPECT_NE(mLog.warnings()[0].find(mPath), std::string::npos) << mLog.warnings()[0];
+    mLog.clear();
+    store.setIntegerForKey("topLevel", 6);
+    EXPECT_FALSE(store.flush());
+    ASSERT_EQ(mLog.warnings().size(), 1u);
+    EXPECT_NE(mLog.warnings()[0].find("symbolic links"), std::string::npos) << mLog.warnings()[0];
+    EXPECT_EQ(store.getIntegerForKey("topLevel"), 6);
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_TRUE(isLink(mPath));
+    EXPECT_TRUE(isLink(other));
+}
+
+TEST_F(KeyValueStoreTest, BytesInMemoryOpenAsTheirFileWould) {
+    const Bytes good = smallValidFile(mPath);
+    KeyValueStore store;
+    EXPECT_TRUE(store.openBytes(good, "memory"));
+    EXPECT_EQ(store.getIntegerForKey("topLevel"), 12);
+    EXPECT_EQ(store.toBytes(), good);
+    EXPECT_EQ(store.getPath(), "");
+
+    Bytes damaged = good;
+    damaged.back() ^= 1;
+    EXPECT_FALSE(store.openBytes(damaged, "memory"));
+    EXPECT_FALSE(store.hasKey("topLevel"));
+    ASSERT_EQ(mLog.warnings().size(), 1u);
+    EXPECT_NE(mLog.warnings()[0].find("memory: checksum mismatch"), std::string::npos)
+        << mLog.warnings()[0];
 }
 
 TEST_F(KeyValueStoreTest, FlushWithoutAPathFails) {
