@@ -1,7 +1,20 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project builds, runs or tests with.
 # Only what is missing is installed; the package lists are refreshed first when needed.
+# With --fuzz, also what the fuzzers need (clang with libFuzzer and the sanitizers'
+# runtimes, and llvm-symbolizer for readable reports); scripts/fuzz.sh asks for it.
 set -euo pipefail
+
+fuzz=false
+for arg in "$@"; do
+    case $arg in
+    --fuzz) fuzz=true ;;
+    *)
+        echo "usage: scripts/deps.sh [--fuzz]" >&2
+        exit 2
+        ;;
+    esac
+done
 
 packages=(
     build-essential cmake ninja-build pkg-config clang-format python3
@@ -13,6 +26,10 @@ packages=(
     python3-cairo python3-freetype lame vorbis-tools libjpeg-turbo-progs
     fonts-comfortaa fonts-dejavu-core
 )
+
+if $fuzz; then
+    packages+=(clang libclang-rt-dev llvm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -101,6 +101,9 @@ TEST(TextLayoutTest, DecodesUtf8AndReplacesEachBadByte) {
         {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", U"\u00e9\u20ac\U0001F600"},
         {"a\x80z", U"a\uFFFDz"},                           // stray continuation byte
         {"\xc0\xaf", U"\uFFFD\uFFFD"},                     // overlong '/'
+        {"\xe0\x9f\xbf", U"\uFFFD\uFFFD\uFFFD"},           // overlong U+07FF
+        {"\xf0\x8f\xbf\xbf", U"\uFFFD\uFFFD\uFFFD\uFFFD"}, // overlong U+FFFF
+        {"\xf0\x90\x80\x80", U"\U00010000"},               // the smallest four-byte value
         {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},           // surrogate
         {"\xf4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"}, // past U+10FFFF
         {"x\xe2\x82", U"x\uFFFD\uFFFD"},                   // cut short at the end

@@ -3,11 +3,11 @@
 // and drawn, then thrown away. Besides crashes and sanitizer reports, a tree deeper or
 // larger than the loader's limits is a finding.
 //
-// The tree holds, beside the input ("fuzz.csb"): "leaf.csb", which embeds "fuzz.csb"
-// (so an input embedding "leaf.csb" includes itself through another file), and an atlas
-// frame "ui/img.png", so inputs can name an image that exists.
+// The tree (the process's scratch folder) holds, beside the input ("fuzz.csb"): "leaf.csb",
+// which embeds "fuzz.csb" (so an input embedding "leaf.csb" includes itself through another
+// file), and an atlas frame "ui/img.png", so inputs can name an image that exists.
+#include "FuzzSupport.h"
 #include "engine/core/Files.h"
-#include "engine/core/Log.h"
 #include "engine/core/Stage.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrame.h"
@@ -15,50 +15,27 @@
 #include "engine/scene/Texture.h"
 #include "engine/ui/LayoutLoader.h"
 
-#include <stdlib.h>
-
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-void check(bool promise) {
-    if (!promise) {
-        __builtin_trap();
-    }
-}
-
-void writeFile(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    check(file != nullptr);
-    if (size > 0) {
-        check(std::fwrite(data, 1, size, file) == size);
-    }
-    check(std::fclose(file) == 0);
-}
-
 struct Arena {
-    std::string root;
     Scene* scene = nullptr;
 };
 
 const Arena& arena() {
     static const Arena _arena = [] {
-        // Broken files are the point here; their warnings would only slow the run down.
-        setLogSink([](LogLevel, const std::string&, const std::string&) {});
+        FuzzLog::install();
         Arena made;
-        char pattern[] = "/tmp/tavrona-fuzz-layout-XXXXXX";
-        check(mkdtemp(pattern) != nullptr);
-        made.root = pattern;
-        Files::getInstance().setResourceRoot(made.root);
-        const std::string leaf = "{\"root\": {\"type\": \"Node\", \"children\": "
-                                 "[{\"type\": \"Embed\", \"tag\": 2, \"file\": \"fuzz.csb\"}]}}";
-        writeFile(made.root + "/leaf.csb", reinterpret_cast<const uint8_t*>(leaf.data()),
-                  leaf.size());
+        Files::getInstance().setResourceRoot(ScratchFolder::path());
+        ScratchFolder::write("leaf.csb",
+                             "{\"root\": {\"type\": \"Node\", \"children\": "
+                             "[{\"type\": \"Embed\", \"tag\": 2, \"file\": \"fuzz.csb\"}]}}");
         Texture* texture = Texture::create(8, 8, std::vector<uint8_t>(8 * 8 * 4, 255));
         SpriteFrameCache::getInstance().addFrame("ui/img.png",
                                                  SpriteFrame::create(texture, "ui/img.png"));
@@ -93,7 +70,7 @@ std::pair<int, size_t> measure(Node* root) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Arena& world = arena();
     Stage& stage = Stage::getInstance();
-    writeFile(world.root + "/fuzz.csb", data, size);
+    ScratchFolder::write("fuzz.csb", data, size);
     LayoutLoader::clearCache();
 
     Node* root = LayoutLoader::load("fuzz.csb");

@@ -1,6 +1,6 @@
 // Fuzz entry point for the level file: parse it, decode every level and use each the way
 // play does. Any crash, sanitizer report or broken promise of the decoder is a finding.
-#include "engine/core/Log.h"
+#include "FuzzSupport.h"
 #include "level/LevelManager.h"
 
 #include <cstddef>
@@ -10,12 +10,6 @@
 namespace {
 
 // The decoder's promises about a Level, whatever the file said.
-void check(bool promise) {
-    if (!promise) {
-        __builtin_trap();
-    }
-}
-
 void checkCell(const Cell& cell) {
     check(cell.mConveyorKind >= 0 && cell.mConveyorKind <= Cell::MAX_CONVEYOR_KIND);
     check(cell.mFlowDirection >= Cell::FLOW_DOWN && cell.mFlowDirection <= Cell::FLOW_RIGHT);
@@ -66,13 +60,7 @@ void exercise(Level& level) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Broken files are the point here; their warnings would only slow the run down.
-    static const bool quiet = [] {
-        setLogSink([](LogLevel, const std::string&, const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
-
+    FuzzLog::install();
     LevelManager manager;
     manager.loadFromString(std::string(reinterpret_cast<const char*>(data), size), "fuzz.json");
     for (int index = 0; index < manager.getLevelCount(); ++index) {

@@ -25,6 +25,12 @@ TEST(Utf16TextTest, Utf8ToUtf16) {
         {"cut at the end", "ok\xe2\x82", u"ok\uFFFD"},
         {"cut before ascii", "\xe2\x82z", u"\uFFFDz"},
         {"overlong slash", "\xc0\xaf", u"\uFFFD"},
+        // Each length's overlong forms, against the smallest value it may really hold.
+        {"overlong three bytes", "\xe0\x9f\xbf", u"\uFFFD"},
+        {"smallest three bytes", "\xe0\xa0\x80", u"\u0800"},
+        {"overlong four bytes", "\xf0\x8f\xbf\xbf", u"\uFFFD"},
+        {"smallest four bytes", "\xf0\x90\x80\x80", u"\U00010000"},
+        {"largest four bytes", "\xf4\x8f\xbf\xbf", u"\U0010FFFF"},
         {"encoded surrogate", "\xed\xa0\x80", u"\uFFFD"},
         {"past U+10FFFF", "\xf4\x90\x80\x80", u"\uFFFD"},
         {"empty", "", u""},

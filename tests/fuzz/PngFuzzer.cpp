@@ -1,0 +1,53 @@
+// Fuzz entry point for PNG files through our codec and the texture made from them.
+// Promises, besides no crash or sanitizer report:
+// - a decoded image is within TextureImage's side limit and holds exactly width x height
+//   RGBA pixels; a refused one says why in one line;
+// - a small decoded image encodes and decodes back to the same pixels;
+// - a texture is made from the file exactly when the codec decodes it, and draws inside
+//   itself.
+#include "FuzzStage.h"
+#include "engine/render/JpegCodec.h"
+#include "engine/render/PngCodec.h"
+#include "engine/render/TextureImage.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzLog::install();
+    FuzzStage::scene();
+    const std::vector<uint8_t> file(data, data + size);
+    DecodedImage image;
+    std::string error;
+    const bool decoded = PngCodec::decode(file, image, error);
+    if (decoded) {
+        check(image.width >= 1 && image.width <= TextureImage::MAX_SIDE);
+        check(image.height >= 1 && image.height <= TextureImage::MAX_SIDE);
+        check(image.rgba.size() == static_cast<size_t>(image.width) * image.height * 4);
+        if (image.width * image.height <= 64 * 64) {
+            std::vector<uint8_t> encoded;
+            check(PngCodec::encode(image, encoded, error));
+            DecodedImage again;
+            check(PngCodec::decode(encoded, again, error));
+            check(again.width == image.width && again.height == image.height);
+            check(again.rgba == image.rgba);
+        }
+    } else {
+        check(!error.empty() && error.find('\n') == std::string::npos);
+    }
+
+    // The texture takes data that starts like a JPEG for one.
+    if (!JpegCodec::looksLikeJpeg(file)) {
+        Texture* texture = Texture::createFromFileData(file, "fuzz.png");
+        check((texture != nullptr) == decoded);
+        if (texture) {
+            check(texture->getWidth() == image.width && texture->getHeight() == image.height);
+            FuzzStage::show(Sprite::createFromTexture(texture), 1);
+        }
+    }
+    return 0;
+}
