@@ -5,13 +5,7 @@
 // window writes what the player does as such a script (hosts/script/ScriptRecorder.h),
 // stepping exactly 1/60 s a frame so that the script replays the same game. `tavrona bot`
 // plays levels of the catalogue many times headless and prints how they went
-// (hosts/script/LevelBot.h).
-//
-//   tavrona [--headless] [--frames N] [--screenshot FILE.png] [--assets DIR]
-//           [--store FILE] [--levels FILE] [--level N] [--script FILE|-]
-//           [--event-log FILE] [--record FILE [--seed S]] [--verbose]
-//   tavrona bot [--levels FILE] [--from A] [--to B] [--runs K] [--policy greedy|random]
-//               [--seed S] [--jobs N] [--json] [--assets DIR] [--store FILE] [--verbose]
+// (hosts/script/LevelBot.h). The arguments are read by hosts/CommandLine.h.
 //
 // Logs: warnings and errors always go to standard error; debug lines only in a debug
 // build or with --verbose.
@@ -20,6 +14,7 @@
 // (build/<preset>/assets); the progress store defaults to the user's data directory, except
 // for the bot, whose wins are no player's progress: unless --store names a file, its store
 // is a temporary file removed at exit.
+#include "CommandLine.h"
 #include "app/TavronaApp.h"
 #include "bridge/LocalBridge.h"
 #include "engine/audio/Audio.h"
@@ -62,31 +57,7 @@ namespace {
 
 const char* const kTag = "tavrona";
 
-constexpr long kMaxFrames = 100000000;
-constexpr long kHeadlessFrames = 120;
-
-struct Options {
-    bool headless = false;
-    long frames = -1; // -1: not given
-    std::string screenshotPath;
-    std::string assetsDir;
-    std::string storePath;
-    std::string levelsPath;
-    int level = 0;          // 0: no level to show
-    std::string scriptPath; // "-": standard input
-    std::string eventLogPath;
-    std::string recordPath;
-    bool seedGiven = false; // without --seed a recording takes its seed from the clock
-    unsigned seed = 0;
-    // tavrona bot
-    bool bot = false;
-    bool botJson = false;
-    bool botToGiven = false; // without --to the bot plays to the end of the catalogue
-    BotOptions botOptions;
-    int botJobs = 0;        // 0: not given
-    bool botWorker = false; // started by another bot to play the runs it hands out
-    bool verbose = false;
-};
+using Options = CommandLineOptions;
 
 // A folder of the system's temporary folder, removed with everything in it when this goes.
 struct TemporaryFolder {
@@ -110,161 +81,6 @@ struct TemporaryFolder {
         }
     }
 };
-
-constexpr long kMaxBotRuns = 100000;
-constexpr long kMaxLevel = 100000;
-
-void printUsage(std::FILE* out) {
-    std::fprintf(
-        out,
-        "usage: tavrona [--headless] [--frames N] [--screenshot FILE.png]\n"
-        "               [--assets DIR] [--store FILE] [--levels FILE] [--level N]\n"
-        "               [--script FILE|-] [--event-log FILE]\n"
-        "               [--record FILE [--seed S]] [--verbose]\n"
-        "       tavrona bot [OPTIONS]  play levels many times headless and tabulate\n"
-        "                              how they went (tavrona bot --help)\n"
-        "  --headless        no window: silent renderer, fixed 1/60 s steps\n"
-        "  --frames N        run N frames, then exit (headless default: %ld)\n"
-        "  --screenshot FILE after the last frame, save the window as a PNG and exit\n"
-        "  --assets DIR      the runtime asset tree (default: the build's assets)\n"
-        "  --store FILE      the progress file (default: $XDG_DATA_HOME/tavrona/store.bin,\n"
-        "                    else ~/.local/share/tavrona/store.bin)\n"
-        "  --levels FILE     play this level file instead of the built-in one\n"
-        "  --level N         show level N's board and target bar\n"
-        "  --script FILE     with --headless: run the commands of FILE ('-': standard\n"
-        "                    input), one JSON line per dump; exit 2 on a script error,\n"
-        "                    3 when the game goes wrong\n"
-        "  --event-log FILE  write every call the game makes into the Java side to FILE\n"
-        "  --record FILE     with --level, in the window: write what the player does as a\n"
-        "                    script that replays it headless (1/60 s frames exactly)\n"
-        "  --seed S          with --record: srand(S) before the level (default: clock)\n"
-        "  --verbose         print the debug lines too (a debug build always does)\n"
-        "  --help, -h        print this and exit\n",
-        kHeadlessFrames);
-}
-
-void printBotUsage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: tavrona bot [--levels FILE] [--from A] [--to B] [--runs K]\n"
-                 "                   [--policy greedy|random] [--seed S] [--jobs N] [--json]\n"
-                 "                   [--assets DIR] [--store FILE] [--verbose]\n"
-                 "  plays levels A..B (default: 1 to the last) K times each (default 20),\n"
-                 "  run k with seed S + k (default S: 1), and prints a table of how they went\n"
-                 "  (--json: one JSON object); exit 3 with the level and seed when the game\n"
-                 "  goes wrong, 2 on a bad argument\n"
-                 "  --policy          greedy: the group with most target pieces, then the\n"
-                 "                    largest (default); random: any legal group\n"
-                 "  --jobs N          play in N worker processes (default: the cores this\n"
-                 "                    process may run on; 1 with --store); the table is the\n"
-                 "                    same for any N\n"
-                 "  --levels FILE     the level file to play (default: the built-in catalogue)\n"
-                 "  --assets DIR      the runtime asset tree (default: the build's assets)\n"
-                 "  --store FILE      keep the bot's progress in FILE (default: a temporary file)\n"
-                 "  --verbose         print the debug lines too\n");
-}
-
-// Reads `value` as a whole number from `low` to `high`.
-bool readWholeNumber(const char* value, long low, long high, long& out) {
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtol(value, &end, 10);
-    return end != value && *end == '\0' && errno != ERANGE && value[0] != ' ' && value[0] != '+' &&
-           out >= low && out <= high;
-}
-
-// Parses `tavrona bot ...` (argv[1] is "bot"); returns the exit status to stop with, or -1.
-int parseBotArguments(int argc, char** argv, Options& options) {
-    options.bot = true;
-    options.botOptions.runs = 20;
-    BotOptions& bot = options.botOptions;
-    for (int i = 2; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--json") {
-            options.botJson = true;
-            continue;
-        }
-        if (arg == "--verbose") {
-            setLogLevel(LogLevel::Debug);
-            options.verbose = true;
-            continue;
-        }
-        if (arg == "--worker") {
-            options.botWorker = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            printBotUsage(stdout);
-            return 0;
-        }
-        const bool takesValue = arg == "--levels" || arg == "--from" || arg == "--to" ||
-                                arg == "--runs" || arg == "--policy" || arg == "--seed" ||
-                                arg == "--assets" || arg == "--store" || arg == "--jobs";
-        if (!takesValue) {
-            std::fprintf(stderr, "tavrona bot: unknown argument '%s'\n", arg.c_str());
-            printBotUsage(stderr);
-            return 2;
-        }
-        if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-            std::fprintf(stderr, "tavrona bot: %s needs a value\n", arg.c_str());
-            printBotUsage(stderr);
-            return 2;
-        }
-        const char* value = argv[++i];
-        long number = 0;
-        if (arg == "--levels") {
-            options.levelsPath = value;
-        } else if (arg == "--assets") {
-            options.assetsDir = value;
-        } else if (arg == "--store") {
-            options.storePath = value;
-        } else if (arg == "--policy") {
-            if (!BotPolicy::parseKind(value, bot.policy)) {
-                std::fprintf(stderr, "tavrona bot: --policy is greedy or random, not '%s'\n",
-                             value);
-                return 2;
-            }
-        } else if (arg == "--seed") {
-            if (!readWholeNumber(value, 0, 4294967295L, number)) {
-                std::fprintf(stderr, "tavrona bot: --seed needs a number from 0 to 4294967295\n");
-                return 2;
-            }
-            bot.seed = static_cast<uint32_t>(number);
-        } else if (arg == "--jobs") {
-            if (!readWholeNumber(value, 1, BotWorkers::MAX_JOBS, number)) {
-                std::fprintf(stderr, "tavrona bot: --jobs needs a count from 1 to %d\n",
-                             BotWorkers::MAX_JOBS);
-                return 2;
-            }
-            options.botJobs = static_cast<int>(number);
-        } else if (arg == "--runs") {
-            if (!readWholeNumber(value, 1, kMaxBotRuns, number)) {
-                std::fprintf(stderr, "tavrona bot: --runs needs a count from 1 to %ld\n",
-                             kMaxBotRuns);
-                return 2;
-            }
-            bot.runs = static_cast<int>(number);
-        } else {
-            if (!readWholeNumber(value, 1, kMaxLevel, number)) {
-                std::fprintf(stderr, "tavrona bot: %s needs a level number from 1\n", arg.c_str());
-                return 2;
-            }
-            (arg == "--from" ? bot.from : bot.to) = static_cast<int>(number);
-            options.botToGiven = options.botToGiven || arg == "--to";
-        }
-    }
-    if (options.botToGiven && bot.to < bot.from) {
-        std::fprintf(stderr, "tavrona bot: --to %d comes before --from %d\n", bot.to, bot.from);
-        return 2;
-    }
-    if (!options.storePath.empty() && options.botJobs > 1) {
-        std::fprintf(stderr,
-                     "tavrona bot: --store keeps one process's progress; with --jobs %d "
-                     "each worker keeps its own: drop --store or play with --jobs 1\n",
-                     options.botJobs);
-        return 2;
-    }
-    return -1;
-}
 
 // The cores this process may run on (what taskset allows), at least 1.
 int availableCores() {
@@ -370,102 +186,6 @@ std::string defaultAssetsDir() {
     return (slash == std::string::npos ? std::string(".") : exeDir.substr(0, slash)) + "/assets";
 }
 
-// Parses the command line into `options`; returns the exit status to stop with, or -1.
-int parseArguments(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool takesValue = arg == "--frames" || arg == "--screenshot" || arg == "--assets" ||
-                                arg == "--store" || arg == "--levels" || arg == "--level" ||
-                                arg == "--script" || arg == "--event-log" || arg == "--record" ||
-                                arg == "--seed";
-        if (takesValue && i + 1 >= argc) {
-            std::fprintf(stderr, "tavrona: %s needs a value\n", arg.c_str());
-            printUsage(stderr);
-            return 2;
-        }
-        if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--verbose") {
-            setLogLevel(LogLevel::Debug);
-        } else if (arg == "--frames") {
-            char* end = nullptr;
-            const char* value = argv[++i];
-            options.frames = std::strtol(value, &end, 10);
-            if (end == value || *end != '\0' || options.frames < 0 || options.frames > kMaxFrames) {
-                std::fprintf(stderr, "tavrona: --frames needs a count from 0 to %ld\n", kMaxFrames);
-                return 2;
-            }
-        } else if (arg == "--screenshot") {
-            options.screenshotPath = argv[++i];
-        } else if (arg == "--assets") {
-            options.assetsDir = argv[++i];
-        } else if (arg == "--store") {
-            options.storePath = argv[++i];
-        } else if (arg == "--levels") {
-            options.levelsPath = argv[++i];
-        } else if (arg == "--level") {
-            char* end = nullptr;
-            const char* value = argv[++i];
-            const long level = std::strtol(value, &end, 10);
-            if (end == value || *end != '\0' || level < 1 || level > 100000) {
-                std::fprintf(stderr, "tavrona: --level needs a level number from 1\n");
-                return 2;
-            }
-            options.level = static_cast<int>(level);
-        } else if (arg == "--script") {
-            options.scriptPath = argv[++i];
-        } else if (arg == "--event-log") {
-            options.eventLogPath = argv[++i];
-        } else if (arg == "--record") {
-            options.recordPath = argv[++i];
-        } else if (arg == "--seed") {
-            long seed = 0;
-            if (!readWholeNumber(argv[++i], 0, 4294967295L, seed)) {
-                std::fprintf(stderr, "tavrona: --seed needs a number from 0 to 4294967295\n");
-                return 2;
-            }
-            options.seed = static_cast<unsigned>(seed);
-            options.seedGiven = true;
-        } else if (arg == "--help" || arg == "-h") {
-            printUsage(stdout);
-            return 0;
-        } else {
-            std::fprintf(stderr, "tavrona: unknown argument '%s'\n", arg.c_str());
-            printUsage(stderr);
-            return 2;
-        }
-        if (takesValue && argv[i][0] == '\0') {
-            std::fprintf(stderr, "tavrona: %s needs a non-empty value\n", arg.c_str());
-            return 2;
-        }
-    }
-    if (options.headless && !options.screenshotPath.empty()) {
-        std::fprintf(stderr, "tavrona: --screenshot needs the window; drop --headless\n");
-        return 2;
-    }
-    if (!options.scriptPath.empty() && !options.headless) {
-        std::fprintf(stderr, "tavrona: --script runs headless; add --headless\n");
-        return 2;
-    }
-    if (!options.scriptPath.empty() && (options.frames >= 0 || options.level > 0)) {
-        std::fprintf(stderr, "tavrona: --script says itself which level and how many frames\n");
-        return 2;
-    }
-    if (!options.recordPath.empty() && options.headless) {
-        std::fprintf(stderr, "tavrona: --record records the window's player; drop --headless\n");
-        return 2;
-    }
-    if (!options.recordPath.empty() && options.level == 0) {
-        std::fprintf(stderr, "tavrona: --record needs the level to play: add --level N\n");
-        return 2;
-    }
-    if (options.seedGiven && options.recordPath.empty()) {
-        std::fprintf(stderr, "tavrona: --seed goes with --record (a script has its own seed)\n");
-        return 2;
-    }
-    return -1;
-}
-
 // Starts the run's first scene: level N's board when --level asks for one, otherwise the
 // app's own first screen. False when the level does not exist.
 bool startFirstScene(const Options& options) {
@@ -521,7 +241,8 @@ int runHeadless(const Options& options) {
     }
 
     const auto start = std::chrono::steady_clock::now();
-    host.runFrames(static_cast<uint64_t>(options.frames < 0 ? kHeadlessFrames : options.frames));
+    host.runFrames(
+        static_cast<uint64_t>(options.frames < 0 ? CommandLine::HEADLESS_FRAMES : options.frames));
     const auto wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
 
     std::printf("tavrona headless: %llu frames, %.3f s of game time in %.3f ms of wall time\n",
@@ -629,11 +350,12 @@ int runDesktop(const Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
-    const bool bot = argc > 1 && std::strcmp(argv[1], "bot") == 0;
-    const int status =
-        bot ? parseBotArguments(argc, argv, options) : parseArguments(argc, argv, options);
+    const int status = CommandLine::parse(argc, argv, options, stdout, stderr);
     if (status >= 0) {
         return status;
+    }
+    if (options.verbose) {
+        setLogLevel(LogLevel::Debug);
     }
     if (options.assetsDir.empty()) {
         options.assetsDir = defaultAssetsDir();
