@@ -3,6 +3,7 @@
 #include "app/Math.h"
 #include "board/Board.h"
 #include "board/Cell.h"
+#include "level/CandyHintType.h"
 #include "pieces/CandySprite.h"
 
 namespace {
@@ -102,14 +103,16 @@ bool GroupFinder::canExplodeCandies() {
 }
 
 ConvertTo GroupFinder::getConversionForSize(int size) {
-    if (size >= COLOR_GROUP) {
+    // The face a group shows and the piece it leaves come from the one size rule.
+    switch (getHintTypeForGroupSize(size)) {
+    case HINT_COLOR:
         return CONVERT_COLOR_PIECE;
-    }
-    if (size >= BOMB_GROUP) {
+    case HINT_BOMB:
         return CONVERT_BOMB;
-    }
-    if (size >= LINE_GROUP) {
+    case HINT_LINE:
         return Math::random(2) == 0 ? CONVERT_LINE_H : CONVERT_LINE_V;
+    case HINT_NONE:
+        break;
     }
     return CONVERT_NONE;
 }

@@ -26,11 +26,6 @@ class GroupFinder {
 public:
     explicit GroupFinder(Board& board) : mBoard(board) {}
 
-    // A group of this many pieces or more leaves a special piece on the touched cell.
-    static constexpr int LINE_GROUP = 5;
-    static constexpr int BOMB_GROUP = 7;
-    static constexpr int COLOR_GROUP = 9;
-
     // May the piece on `to` join a group grown from the piece on `from`. Both cells must
     // hold pieces (false otherwise).
     bool isMatchingTypeSame(const Cell* from, const Cell* to) const;
@@ -43,8 +38,10 @@ public:
     static bool canBeExplode(const List<CandySprite*>& group);
     // Whether any uncovered cell's group would explode when touched.
     bool canExplodeCandies();
-    // What a touched group of `size` pieces leaves on its touched cell (a line piece's
-    // direction is drawn from the game's random numbers).
+    // What a touched group of `size` pieces leaves on its touched cell, by the rule that
+    // also gives its pieces' face (getHintTypeForGroupSize): 5-6 a line piece, whose
+    // direction is drawn from the game's random numbers, 7-8 a bomb, 9 or more a colour
+    // piece.
     static ConvertTo getConversionForSize(int size);
 
 private:

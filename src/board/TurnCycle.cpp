@@ -65,19 +65,6 @@ bool isCovered(const Cell* cell) {
     return cell->mIceLayers + cell->mWiredLayers > 0;
 }
 
-CandyHintType hintForSize(int size) {
-    if (size >= GroupFinder::COLOR_GROUP) {
-        return HINT_COLOR;
-    }
-    if (size >= GroupFinder::BOMB_GROUP) {
-        return HINT_BOMB;
-    }
-    if (size >= GroupFinder::LINE_GROUP) {
-        return HINT_LINE;
-    }
-    return HINT_NONE;
-}
-
 } // namespace
 
 bool TurnCycle::isAtRest() const {
@@ -383,7 +370,7 @@ void TurnCycle::changeBoardSurface() {
             }
             group.clear();
             finder.collectGroup(row, col, group);
-            const CandyHintType hint = hintForSize(group.getCount());
+            const CandyHintType hint = getHintTypeForGroupSize(group.getCount());
             for (CandySprite* piece : group) {
                 if (piece->cell) {
                     done[piece->cell->mRow][piece->cell->mCol] = true;

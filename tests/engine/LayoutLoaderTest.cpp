@@ -287,6 +287,43 @@ TEST_F(LayoutLoaderTest, BrokenFilesLoadWhatTheyCanWithAWarningNamingThePlace) {
     }
 }
 
+TEST_F(LayoutLoaderTest, RangedValuesAreTakenAtTheirBoundsAndRefusedOnePast) {
+    const struct {
+        const char* node;    // the node "a", holding the value
+        const char* warning; // null: taken without a word
+        float shown;         // what the node then shows
+    } cases[] = {
+        {R"({"type": "Sprite", "name": "a", "opacity": 0})", nullptr, 0.0f},
+        {R"({"type": "Sprite", "name": "a", "opacity": 255})", nullptr, 255.0f},
+        {R"({"type": "Sprite", "name": "a", "opacity": 256})",
+         "\"opacity\" must be an integer in 0..255", 255.0f},
+        {R"({"type": "Sprite", "name": "a", "opacity": -1})",
+         "\"opacity\" must be an integer in 0..255", 255.0f},
+        {R"({"type": "ProgressBar", "name": "a", "percent": 100})", nullptr, 100.0f},
+        {R"({"type": "ProgressBar", "name": "a", "percent": 100.5})",
+         "\"percent\" must be a number in 0..100", 100.0f},
+        {R"({"type": "ProgressBar", "name": "a", "percent": -0.5})",
+         "\"percent\" must be a number in 0..100", 100.0f},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        const std::string file = "bounds/" + std::to_string(index++) + ".csb";
+        writeText(file, std::string(R"({"root": {"type": "Node", "children": [)") + c.node + "]}}");
+        mWarnings.clear();
+        Node* root = LayoutLoader::load(file);
+        Node* a = Node::findByName(root, "a");
+        ASSERT_NE(a, nullptr);
+        if (c.warning) {
+            EXPECT_EQ(warningsWith(c.warning), 1);
+        } else {
+            EXPECT_TRUE(mWarnings.empty()) << mWarnings.front();
+        }
+        auto* bar = dynamic_cast<ProgressBar*>(a);
+        EXPECT_EQ(bar ? bar->getPercent() : static_cast<float>(a->getOpacity()), c.shown);
+    }
+}
+
 TEST_F(LayoutLoaderTest, LimitsCutDeepWideAndHugeFiles) {
     // Nodes nested 200 deep; an array nested 100000 deep (the parser must not recurse).
     std::string deep = "{\"root\": ";

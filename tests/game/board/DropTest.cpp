@@ -30,6 +30,17 @@ const struct GravityCase {
      {{0, 0, PIECE_NONE}, {0, 1, PIECE_NONE}, {0, 2, CANDY_RED}, {0, 3, CANDY_YELLOW}}},
     // Under a fixed block: above-left is barred by the block, above-right has an open side.
     {"a diagonal slide", 16, {{2, 1, CANDY_PURPLE}, {1, 2, CANDY_BLUE}, {0, 2, PIECE_NONE}}},
+    // Down an empty column with both sides open: above-left first, then above-right for
+    // the hole above it (its above-left piece has gone).
+    {"above-left before above-right",
+     33,
+     {{2, 1, CANDY_BLUE},
+      {1, 0, CANDY_RED},
+      {1, 1, CANDY_YELLOW},
+      {1, 2, CANDY_PURPLE},
+      {0, 0, PIECE_NONE},
+      {0, 1, PIECE_NONE},
+      {0, 2, PIECE_NONE}}},
     {"no way in", 17, {{2, 1, PIECE_NONE}, {1, 2, CANDY_PURPLE}, {0, 2, CANDY_BLUE}}},
     {"through a pass-through blank", 18, {{0, 0, PIECE_NONE}, {2, 0, CANDY_RED}}},
     {"not through a wall", 19, {{0, 0, CANDY_RED}, {2, 0, PIECE_NONE}}},

@@ -7,7 +7,7 @@ namespace {
 
 class GroupTest : public MoveFixture {};
 
-// One tap per level of moves.json: what the group was and what it left on the tapped cell.
+// One tap on a level of moves.json: what the group was and what it left on the tapped cell.
 const struct ShapeCase {
     const char* name;
     int level;
@@ -20,9 +20,11 @@ const struct ShapeCase {
     {"a single piece", 0, 1, 1, false, 0, -1},
     {"a pair", 1, 2, 0, true, 2, -1},
     {"an L of four, not the red beyond", 2, 2, 1, true, 4, -1},
+    {"four in a row leave nothing: the purple above falls in", 32, 9, 0, true, 4, CANDY_PURPLE},
     {"a ring of eight around a hole: a bomb", 3, 2, 1, true, 8, BOMB_PIECE},
     {"two pieces either side of a blank", 4, 0, 0, false, 0, -1},
     {"five: a line piece", 5, 1, 2, true, 5, LINE_H},
+    {"six: still a line piece, not a bomb", 32, 6, 0, true, 6, LINE_H},
     {"seven: a bomb", 6, 1, 3, true, 7, BOMB_PIECE},
     {"nine: the colour piece of red", 7, 2, 1, true, 9, COLOR_PIECE_RED},
     {"plain, time bomb and chameleon of one colour", 8, 0, 0, true, 3, -1},

@@ -89,6 +89,32 @@ TEST_F(TurnTest, CollectedPiecesFlyToTheBarAndTheLastTargetWinsTheLevel) {
     EXPECT_TRUE(GameState::_isEnded);
 }
 
+TEST_F(TurnTest, TheLastMoveThatCollectsTheLastTargetWinsInsteadOfRunningOut) {
+    // R R Y with a single move: the move that collects both reds is also the last one.
+    Board* board = play(34);
+    tap(0, 0);
+    step(2);
+    EXPECT_EQ(mLevel->mCurMoveCount, 0);
+    step(300); // the flight, then the win effect
+    EXPECT_EQ(board->mVerdict, Board::VERDICT_WON);
+}
+
+TEST_F(TurnTest, APieceHitTwiceInOneFrameScoresAndCountsOnce) {
+    // R R Y; the target is two red pieces. Two effects reach the same piece at once.
+    Board* board = play(22);
+    CandySprite* red = board->getCandy(0, 0);
+    const int score = mBar->mScore;
+    EXPECT_TRUE(red->explode(REASON_SPECIAL, PIECE_NONE));
+    EXPECT_TRUE(red->explode(REASON_SPECIAL, PIECE_NONE));
+    EXPECT_EQ(mBar->mScore, score + 50);
+    step(2);
+    EXPECT_EQ(mLevel->mCurTargets[0].count, 1);
+    ASSERT_TRUE(settle());
+    step(60); // the flight to the bar
+    EXPECT_EQ(mBar->mScore, score + 50);
+    EXPECT_EQ(mBar->mTargetCounts[0], 1);
+}
+
 TEST_F(TurnTest, APieceFliesToTheFirstTargetThatStillShowsACount) {
     // R R B R R; two red targets, of 1 and of 5 pieces.
     Board* board = play(28);
@@ -98,6 +124,9 @@ TEST_F(TurnTest, APieceFliesToTheFirstTargetThatStillShowsACount) {
     // Both reds left while the first target still showed 1.
     EXPECT_EQ(mBar->mTargetCounts[0], 0);
     EXPECT_EQ(mBar->mTargetCounts[1], 5);
+    // One target done is not the level won.
+    EXPECT_EQ(board->mVerdict, Board::VERDICT_NONE);
+    EXPECT_FALSE(board->mBonusStarted);
     tap(0, 3);
     ASSERT_TRUE(settle());
     step(60);
@@ -122,6 +151,28 @@ TEST_F(TurnTest, AnIdleBoardBlinksATappableGroupEveryThreeSecondsUntilThePress) 
     touch(TouchPhase::Began, screenPoint(0, 0));
     EXPECT_TRUE(board->mHintCandies.isEmpty());
     EXPECT_EQ(hinted->getOpacity(), board->mPendingGroups[0]->contains(hinted) ? 200 : 255);
+}
+
+TEST_F(TurnTest, EveryPieceOfAGroupShowsTheFaceOfTheSpecialPieceItWouldLeave) {
+    // One group a row (the rows between are single pieces): 9 red, 8 yellow, 7 blue,
+    // 6 green, 5 purple and 4 orange pieces.
+    Board* board = play(32);
+    ASSERT_TRUE(settle());
+    const struct {
+        int row;
+        int size;
+        CandyHintType hint;
+    } groups[] = {
+        {0, 9, HINT_COLOR}, {2, 8, HINT_BOMB}, {4, 7, HINT_BOMB},
+        {6, 6, HINT_LINE},  {8, 5, HINT_LINE}, {9, 4, HINT_NONE},
+    };
+    for (const auto& g : groups) {
+        SCOPED_TRACE("a group of " + std::to_string(g.size));
+        for (int col = 0; col < g.size; ++col) {
+            EXPECT_EQ(board->getCandy(g.row, col)->hintType, g.hint) << "column " << col;
+        }
+    }
+    EXPECT_EQ(board->getCandy(1, 0)->hintType, HINT_NONE) << "a lone piece";
 }
 
 TEST_F(TurnTest, RoadArrowsRunDownEachSpawnLaneAsAWave) {

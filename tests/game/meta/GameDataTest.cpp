@@ -331,6 +331,23 @@ TEST_F(GameDataTest, BestScoreAndStarsOnlyEverImprove) {
     }
 }
 
+TEST_F(GameDataTest, StarsOutsideZeroToThreeAreWrittenClampedAndPaidAsThree) {
+    // What is written, read raw: a getter that mends on reading would hide an unclamped
+    // write.
+    GameData& data = restart();
+    data.setLevelCount(10);
+    const int gold = data.getTotalGold();
+    data.onLevelPass(1, 100, 7);
+    expectRaw(*readRaw(), "star1", int32_t{3});
+    EXPECT_EQ(data.getTotalGold(), gold + GameData::THREE_STAR_GOLD);
+    data.setLevelStar(2, 4);
+    expectRaw(*readRaw(), "star2", int32_t{3});
+    data.setLevelStar(3, -1);
+    data.flush();
+    expectRaw(*readRaw(), "star3", int32_t{0});
+    EXPECT_TRUE(mLog.warnings().empty()) << mLog.warnings().front();
+}
+
 TEST_F(GameDataTest, CoinsNeverGoBelowZeroAndNeverWrap) {
     GameData& data = restart();
     EXPECT_TRUE(data.spendTotalGold(90));
