@@ -7,6 +7,7 @@
 #include "CommandLine.h"
 #include "FuzzSupport.h"
 #include "script/BotPolicy.h"
+#include "script/BotWorkers.h"
 
 #include <stdio.h>
 
@@ -49,6 +50,8 @@ void checkRunnable(const CommandLineOptions& options) {
         check(bot.runs >= 1 && bot.runs <= CommandLine::MAX_BOT_RUNS);
         check(bot.from >= 1 && bot.from <= CommandLine::MAX_LEVEL);
         check(!options.botToGiven || (bot.to >= bot.from && bot.to <= CommandLine::MAX_LEVEL));
+        check(options.botJobs >= 0 && options.botJobs <= BotWorkers::MAX_JOBS);
+        check(options.storePath.empty() || options.botJobs <= 1);
         return;
     }
     check(options.frames >= -1 && options.frames <= CommandLine::MAX_FRAMES);
