@@ -27,6 +27,7 @@ enum RestBlocker {
     REST_RELEASED_GROUP,
     REST_TURN_END,
     REST_PIECE_MOVES,
+    REST_UNSETTLED,
 };
 
 RestBlocker findRestBlocker(const Board* board, int& row, int& col) {
@@ -60,6 +61,11 @@ RestBlocker findRestBlocker(const Board* board, int& row, int& col) {
                 return REST_PIECE_MOVES;
             }
         }
+    }
+    // A booster's blast is no move: no turn end follows it, and between its explosion and
+    // the fall it starts every piece may rest for a frame.
+    if (!board->mSettled) {
+        return REST_UNSETTLED;
     }
     return REST_NONE;
 }
@@ -96,6 +102,8 @@ std::string BoardProbe::whyNotAtRest() {
     case REST_PIECE_MOVES:
         return "the piece at " + cellName(row, col) + " moves (state " +
                std::to_string(board->mCandies[row][col]->moveState) + ")";
+    case REST_UNSETTLED:
+        return "the board has not settled since the last explosion";
     }
     return "";
 }

@@ -6,9 +6,11 @@
 // - "At rest" means the turn is over and the board would take a touch: the board is in
 //   BOARD_READY (or BOARD_BOOSTER, where a touch applies the booster), no touch cooldown
 //   is left, no shuffle runs, no released group waits to explode, the turn end of the last
-//   move has been played (mMovePlayed is clear again), and every piece on the grid is at
-//   MOVE_REST with no fall waiting. The touch controller alone would take a press a frame
-//   earlier, between an explosion and the fall it starts; a script wants the settled board.
+//   move has been played (mMovePlayed is clear again), every piece on the grid is at
+//   MOVE_REST with no fall waiting, and the board's last frame update found nothing to
+//   explode or drop (mSettled; a booster's blast has no turn end to wait for). The touch
+//   controller alone would take a press a frame earlier, between an explosion and the fall
+//   it starts; a script wants the settled board.
 // - The verdict is the board's own decision (mVerdict, made once the board has settled
 //   after the deciding move), not a guess from the counters: a level whose last target
 //   piece is still flying to the bar has not been won yet.

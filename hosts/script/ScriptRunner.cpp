@@ -15,6 +15,7 @@
 #include "meta/GameData.h"
 #include "meta/GameState.h"
 #include "pieces/CandySprite.h"
+#include "play/BoosterBar.h"
 #include "play/LevelViewScene.h"
 #include "script/BoardProbe.h"
 #include "script/CrashGuard.h"
@@ -48,18 +49,6 @@ struct PhaseName {
 
 // Far enough for any game: the last second of the year 9999.
 constexpr long kMaxUnixSeconds = 253402300799L;
-
-struct BoosterName {
-    const char* name;
-    BoosterType type;
-};
-
-const BoosterName szBoosterNames[] = {
-    {"hammer", BOOSTER_HAMMER},
-    {"line", BOOSTER_LINE},
-    {"bomb", BOOSTER_BOMB},
-    {"colour", BOOSTER_COLOR},
-};
 
 const PhaseName szPhaseNames[] = {
     {"began", TouchPhase::Began},
@@ -105,6 +94,7 @@ const ScriptRunner::Command ScriptRunner::szCommands[] = {
     {"release", 2, "R C", &ScriptRunner::doRelease, true},
     {"touch-at", 3, "X Y began|moved|ended|cancelled", &ScriptRunner::doTouchAt, true},
     {"tap", 2, "R C", &ScriptRunner::doTap, true},
+    {"booster", 3, "hammer|line|bomb|colour R C", &ScriptRunner::doBooster, true},
     {"rest", 0, "", &ScriptRunner::doRest, true},
     {"frames", 1, "N", &ScriptRunner::doFrames, false},
     {"key", 1, "back", &ScriptRunner::doKey, true},
@@ -417,6 +407,38 @@ bool ScriptRunner::doTap(const Words& words) {
     return stepUntilRest();
 }
 
+bool ScriptRunner::doBooster(const Words& words) {
+    const int type = findBoosterByName(words[1]);
+    if (type == BOOSTER_NONE) {
+        return fail(STATUS_SCRIPT_ERROR, "booster: '" + shown(words[1]) +
+                                             "' is not a booster (hammer, line, bomb, colour)");
+    }
+    const BoosterBar* bar = BoosterBar::_instance;
+    const BoosterNode* node = bar && bar->isRunning() ? bar->getBoosterNode(type) : nullptr;
+    if (!node || !node->mCheckBox) {
+        return fail(STATUS_SCRIPT_ERROR, "booster: the level shows no booster bar");
+    }
+    int row = 0;
+    int col = 0;
+    if (!readCell({words[0], words[2], words[3]}, row, col)) {
+        return false;
+    }
+    if (mTouchDown) {
+        return fail(STATUS_SCRIPT_ERROR, "booster: a touch is already down (release it first)");
+    }
+    // A tap on an armed booster's box would disarm it.
+    if (bar->mSelectedBooster != type) {
+        const Vec2 box = node->getTouchPoint();
+        mHost.scheduleTouch(mHost.getFrame(), TouchPhase::Began, box);
+        mHost.runFrames(1);
+        mHost.scheduleTouch(mHost.getFrame(), TouchPhase::Ended, box);
+        mHost.runFrames(1);
+    }
+    touchCell(TouchPhase::Began, row, col);
+    touchCell(TouchPhase::Ended, row, col);
+    return stepUntilRest();
+}
+
 bool ScriptRunner::doRest(const Words&) {
     if (!Board::getInstance()) {
         return fail(STATUS_SCRIPT_ERROR, "no board to wait for: start a level first");
@@ -606,21 +628,18 @@ bool ScriptRunner::doGrant(const Words& words) {
     const std::string& what = words[1];
     long amount = 0;
     if (words.size() == 4) {
-        const BoosterName* booster = nullptr;
-        for (const BoosterName& named : szBoosterNames) {
-            booster = words[2] == named.name ? &named : booster;
-        }
+        const int booster = findBoosterByName(words[2]);
         if (what != "booster") {
             return fail(STATUS_SCRIPT_ERROR, "usage: grant booster hammer|line|bomb|colour N");
         }
-        if (!booster) {
+        if (booster == BOOSTER_NONE) {
             return fail(STATUS_SCRIPT_ERROR, "grant: '" + shown(words[2]) +
                                                  "' is not a booster (hammer, line, bomb, colour)");
         }
         if (!readNumber(words, 3, -INT32_MAX, INT32_MAX, amount)) {
             return false;
         }
-        data->addBooster(booster->type, static_cast<int>(amount));
+        data->addBooster(booster, static_cast<int>(amount));
         return true;
     }
     if (what == "coins") {

@@ -30,6 +30,9 @@
 //   touch-at X Y began|moved|ended|cancelled   a touch at a design point (y up), for
 //                      touches off the board (a dialog, the verdict's restart tap)
 //   tap R C            press, release, rest
+//   booster NAME R C   arm booster NAME (hammer, line, bomb, colour) with a tap on its box
+//                      on the booster bar (none when it is armed already), then press and
+//                      release (R, C) and rest
 //   rest               step frames until the board takes a touch or the level has a
 //                      verdict; more than 120 s of game time is a fault
 // A press (or touch-at ... began) while the script's finger is down, any other touch while
@@ -168,6 +171,7 @@ private:
     bool doRelease(const Words& words);
     bool doTouchAt(const Words& words);
     bool doTap(const Words& words);
+    bool doBooster(const Words& words);
     bool doRest(const Words& words);
     bool doFrames(const Words& words);
     bool doKey(const Words& words);

@@ -3,11 +3,13 @@
 #include "app/Popup.h"
 #include "board/Board.h"
 #include "engine/audio/Audio.h"
+#include "level/BoosterType.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
 #include "meta/GameData.h"
 #include "meta/GameState.h"
 #include "pieces/CandySprite.h"
+#include "play/BoosterBar.h"
 #include "play/TargetBar.h"
 #include "script/BoardProbe.h"
 #include "script/ScreenProbe.h"
@@ -93,6 +95,13 @@ void writeProgress(JsonWriter& out, uint64_t frame) {
     out.Int(GameData::getInstance()->getTotalGold());
     out.Key("topLevel");
     out.Int(GameData::getInstance()->getTopLevel());
+    out.Key("boosters");
+    out.StartObject();
+    for (int type = BOOSTER_HAMMER; type < BOOSTER_TYPE_COUNT; ++type) {
+        out.Key(getBoosterName(type));
+        out.Int(GameData::getInstance()->getBoosterCount(type));
+    }
+    out.EndObject();
 }
 
 } // namespace
@@ -155,6 +164,14 @@ std::string StateDump::dumpState(uint64_t frame) {
     out.String(BoardProbe::getVerdictName(BoardProbe::getVerdict()));
     out.Key("atRest");
     out.Bool(BoardProbe::isBoardAtRest());
+    out.Key("armed");
+    const BoosterBar* boosters = BoosterBar::_instance;
+    const int armed = boosters ? boosters->mSelectedBooster : BOOSTER_NONE;
+    if (armed == BOOSTER_NONE) {
+        out.Null();
+    } else {
+        out.String(getBoosterName(armed));
+    }
     writeProgress(out, frame);
     writeGrid(out, "pieces", rows, cols,
               [board](int row, int col) { return pieceAt(*board, row, col); });

@@ -1,6 +1,8 @@
 #include "board/Board.h"
 
 #include "board/BoardTables.h"
+#include "board/BonusTime.h"
+#include "board/BoosterController.h"
 #include "board/BorderCell.h"
 #include "board/CandyList.h"
 #include "board/CandySource.h"
@@ -22,6 +24,7 @@
 #include "pieces/CandyFactory.h"
 #include "pieces/CandySprite.h"
 #include "pieces/TimeBombCandySprite.h"
+#include "play/BoosterBar.h"
 #include "play/EffectNode.h"
 #include "play/SpawnManager.h"
 
@@ -79,7 +82,9 @@ Board::Board()
       mGroupFinder(std::make_unique<GroupFinder>(*this)),
       mDropPlanner(std::make_unique<DropPlanner>(*this)),
       mExplosions(std::make_unique<ExplosionPipeline>(*this)),
-      mTouch(std::make_unique<TouchController>(*this)), mTurn(std::make_unique<TurnCycle>(*this)) {
+      mTouch(std::make_unique<TouchController>(*this)), mTurn(std::make_unique<TurnCycle>(*this)),
+      mBoosters(std::make_unique<BoosterController>(*this)),
+      mBonusTime(std::make_unique<BonusTime>(*this)) {
     _instance = this;
 }
 
@@ -88,6 +93,9 @@ Board::~Board() {
     if (mTouchListener) {
         Stage::getInstance().getInputRouter().removeTouchListener(mTouchListener);
         mTouchListener->release();
+    }
+    if (BoosterBar::_instance && BoosterBar::_instance->mBoard == this) {
+        BoosterBar::_instance->mBoard = nullptr;
     }
     if (_instance == this) {
         _instance = nullptr;
@@ -250,11 +258,16 @@ void Board::showEffect(EffectNode* effect, const Vec2& pos, float duration, floa
 
 void Board::showEffectDelay(EffectNode* effect, const Vec2& pos, float delay, float duration,
                             float scale, bool pooled, std::function<void()> done) {
+    showEffectIn(mEffectLayer, effect, pos, delay, duration, scale, pooled, std::move(done));
+}
+
+void Board::showEffectIn(Node* layer, EffectNode* effect, const Vec2& pos, float delay,
+                         float duration, float scale, bool pooled, std::function<void()> done) {
     if (effect) {
         effect->setPosition(pos);
         effect->setScale(scale * mScale);
-        mEffectLayer->addChild(effect);
-        // The effect layer now holds the only reference: an effect whose board goes first
+        layer->addChild(effect);
+        // The layer now holds the only reference: an effect whose board goes first
         // goes with it, and the timers below (the board's) go too.
         effect->release();
         if (delay > 0.0f) {
@@ -470,12 +483,14 @@ void Board::resetTurnState() {
     mRoadTimer = 0.0f;
     mTutorialTurns = 0;
     mMovePlayed = false;
+    mSettled = true;
     mHintCandies.clear();
     mHintCandies.reserve(HINT_CAPACITY);
     mTurnArmed = false;
     mShuffling = false;
     mFiveMovesWarned = false;
     mBonusStarted = false;
+    mBonusPending = false;
     mResultShown = false;
     mWinTimer = 0.0f;
     mLastGroupSize = 0;

@@ -14,8 +14,11 @@
 //   board: TouchController (press, drag, release), GroupFinder (which pieces form a group,
 //   CandyList being one), ExplosionPipeline (exploding released groups, forming special
 //   pieces), DropPlanner (gravity and refill) and TurnCycle (the frame logic, the turn
-//   start, hints, shuffles and the verdict). The board registers the touch listener and
-//   the frame update when it enters the stage, and holds the state they share.
+//   start, hints, shuffles and the verdict). What is not a move of the player's groups
+//   has its own two: BoosterController (the in-level boosters applied to a piece) and
+//   BonusTime (a won level's moves left turned into line pieces). The board registers the
+//   touch listener and the frame update when it enters the stage, and holds the state
+//   they share.
 //
 // Decisions a reader must know:
 // - Geometry: everything lives in one container node at the board's origin. The centre
@@ -66,7 +69,9 @@
 #include <functional>
 #include <memory>
 
+class BonusTime;
 class BoosterBar;
+class BoosterController;
 class CandyList;
 class DropPlanner;
 class EffectNode;
@@ -170,6 +175,8 @@ public:
     ExplosionPipeline& getExplosions() { return *mExplosions; }
     TouchController& getTouchController() { return *mTouch; }
     TurnCycle& getTurnCycle() { return *mTurn; }
+    BoosterController& getBoosters() { return *mBoosters; }
+    BonusTime& getBonusTime() { return *mBonusTime; }
     // The largest moveState of the pieces on the board: 0 when every piece rests.
     int getWholeCandyState() const;
     // The cell side of one piece's explosion (covers, neighbours, conversion).
@@ -182,6 +189,9 @@ public:
                     std::function<void()> done = nullptr);
     void showEffectDelay(EffectNode* effect, const Vec2& pos, float delay, float duration,
                          float scale, bool pooled, std::function<void()> done = nullptr);
+    // The same on `layer`, one of the board's layers, instead of the effect layer.
+    void showEffectIn(Node* layer, EffectNode* effect, const Vec2& pos, float delay, float duration,
+                      float scale, bool pooled, std::function<void()> done = nullptr);
     // Collectors, row by row: the living pieces whose kind passes `test`, or of exactly
     // `kind`; getAliveCandies2 tests the piece itself and keeps dead ones too. A two-by-two
     // piece is met once per cell it covers. Each returns the number appended to `out`.
@@ -241,12 +251,17 @@ public:
     float mRoadTimer = 0.0f;              // idle seconds before the road arrows
     int32_t mTutorialTurns = 0;           // tutorial turns left
     bool mMovePlayed = false;             // a group was released since the last turn start
-    BoosterBar* mBoosterBar = nullptr;    // the play scene's, not owned
-    List<CandySprite*> mHintCandies;      // the hinted group
+    // Nothing exploded or fell since the frame update last found every piece at rest (a
+    // board just filled is settled).
+    bool mSettled = true;
+    BoosterBar* mBoosterBar = nullptr; // the play scene's, not owned
+    List<CandySprite*> mHintCandies;   // the hinted group
     bool mTurnArmed = false;
     bool mShuffling = false;
     bool mFiveMovesWarned = false;
     bool mBonusStarted = false;
+    // Bonus time has explosions or points still to come; the verdict waits for them.
+    bool mBonusPending = false;
     bool mResultShown = false;
     float mWinTimer = 0.0f;
     int32_t mLastGroupSize = 0;
@@ -294,6 +309,8 @@ private:
     std::unique_ptr<ExplosionPipeline> mExplosions;
     std::unique_ptr<TouchController> mTouch;
     std::unique_ptr<TurnCycle> mTurn;
+    std::unique_ptr<BoosterController> mBoosters;
+    std::unique_ptr<BonusTime> mBonusTime;
     TouchListener* mTouchListener = nullptr; // retained
     int mEffectTimerKey = 0;
     // "level N, board K" for warnings.

@@ -1,6 +1,7 @@
 #include "board/TouchController.h"
 
 #include "board/Board.h"
+#include "board/BoosterController.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
 #include "board/GroupFinder.h"
@@ -9,9 +10,13 @@
 #include "engine/action/RotateBy.h"
 #include "engine/action/Sequence.h"
 #include "engine/event/InputRouter.h"
+#include "meta/GameData.h"
 #include "meta/GameState.h"
 #include "pieces/CandySprite.h"
+#include "play/BoosterBar.h"
 #include "play/TargetBar.h"
+
+#include <algorithm>
 
 bool TouchController::isIdle() const {
     return !GameState::_isPaused && !GameState::_isEnded && mBoard.getWholeCandyState() == 0;
@@ -32,6 +37,7 @@ bool TouchController::onTouchBegan(const Touch& touch) {
     const Vec2 point = mBoard.mPieceLayer->convertToNodeSpace(touch.getLocation());
     mBoard.mTouchedCell = mBoard.getTouchCell(point.x, point.y);
     if (mBoard.mState == Board::BOARD_BOOSTER) {
+        applyBooster();
         return false;
     }
     Cell* cell = mBoard.mTouchedCell;
@@ -122,6 +128,28 @@ void TouchController::onTouchEnded(const Touch& touch) {
     mBoard.mPendingGroups.removeAt(mBoard.mPendingGroups.getCount() - 1);
     mBoard.mTouchedCell = nullptr;
     mBoard.mTouchedCandy = nullptr;
+}
+
+void TouchController::applyBooster() {
+    BoosterController& boosters = mBoard.getBoosters();
+    const int type = boosters.getArmedBooster();
+    const Cell* cell = mBoard.mTouchedCell;
+    const bool used = cell && cell->mCandy && boosters.canUseBooster() && boosters.useBooster();
+    // No gesture follows: the press is not claimed.
+    mBoard.mTouchedCell = nullptr;
+    if (!used) {
+        return;
+    }
+    BoosterBar* bar = mBoard.mBoosterBar;
+    if (BoosterNode* node = bar ? bar->getBoosterNode(type) : nullptr) {
+        node->mStock = std::max(0, node->mStock - 1);
+        node->updateState();
+    }
+    GameData::getInstance()->decreaseBooster(type);
+    if (bar) {
+        bar->boosterCanceled();
+    }
+    mBoard.mState = Board::BOARD_READY;
 }
 
 CandyList* TouchController::selection() const {

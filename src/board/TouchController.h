@@ -8,9 +8,12 @@
 // moves and during the cooldown; a refused press claims no touch, so its moves and
 // release never reach the board.
 //
-// Boosters cannot be applied yet: while one is armed a press does nothing and the booster
-// stays armed. During a tutorial only a group that touches the cell the tutorial points at
-// may be pressed.
+// While a booster is armed, a press applies it to the pressed piece instead
+// (BoosterController); when the booster took the piece, the press spends one of the
+// player's stock (the bar's count and the progress store) and disarms it. A booster the
+// piece refuses, or a press on an empty cell, stays armed and costs nothing. Such a press
+// never claims the touch. During a tutorial only a group that touches the cell the
+// tutorial points at may be pressed.
 //
 // Ownership: the controller points at the board that owns it. Bad input: points off the
 // board, on blanks or on empty cells do nothing.
@@ -51,6 +54,8 @@ private:
     CandySprite* pieceUnder(const Touch& touch) const;
     void setPressedLook(bool pressed);
     void wiggleAndForget(CandySprite* piece);
+    // Applies the armed booster to the pressed cell's piece and spends it when it took.
+    void applyBooster();
 
     Board& mBoard;
 };

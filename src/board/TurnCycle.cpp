@@ -3,6 +3,7 @@
 #include "app/Math.h"
 #include "app/ParabolicSpline1To.h"
 #include "board/Board.h"
+#include "board/BonusTime.h"
 #include "board/CandyList.h"
 #include "board/CandySource.h"
 #include "board/Cell.h"
@@ -29,6 +30,7 @@
 #include "pieces/CandySprite.h"
 #include "pieces/PearlCandySprite.h"
 #include "pieces/TimeBombCandySprite.h"
+#include "play/BoosterBar.h"
 #include "play/SoundManager.h"
 #include "play/SpawnManager.h"
 #include "play/TargetBar.h"
@@ -78,9 +80,21 @@ void TurnCycle::resetIdleTimers() {
 
 void TurnCycle::update(float dt) {
     // A board nobody has handed to the player yet (still being set up) stands still.
-    if (GameState::_isPaused || mBoard.mState == Board::BOARD_BUSY ||
-        mBoard.mState == Board::BOARD_INIT) {
+    if (GameState::_isPaused || mBoard.mState == Board::BOARD_INIT) {
         return;
+    }
+    updateBoosterBar();
+    if (mBoard.mState == Board::BOARD_BUSY) {
+        return;
+    }
+    Level* won = mBoard.mLevel && mBoard.mLevel->isSuccess() ? mBoard.mLevel : nullptr;
+    if (won && GameState::_isBonusTime) {
+        mBoard.mWinTimer += dt;
+    }
+    // Bonus time never holds the win back for long, whatever goes on on the board.
+    if (won && !mBoard.mResultShown && mBoard.mWinTimer > WIN_SAFETY_SECONDS) {
+        mBoard.mWinTimer = 0.0f;
+        decide(Board::VERDICT_WON);
     }
     mBoard.mCooldown -= dt;
     if (mBoard.mCooldown > 0.0f) {
@@ -90,6 +104,7 @@ void TurnCycle::update(float dt) {
     for (CandyList* group : mBoard.mPendingGroups) {
         group->mDelay -= dt;
     }
+    mBoard.mSettled = false;
     if (mBoard.getExplosions().explodeCandies()) {
         mBoard.mDropPhase = 0;
         resetIdleTimers();
@@ -108,6 +123,7 @@ void TurnCycle::update(float dt) {
         resetIdleTimers();
         return;
     }
+    mBoard.mSettled = true;
     mBoard.mHintTimer += dt;
     mBoard.mRoadTimer += dt;
     showFiveMovesWarning();
@@ -147,20 +163,48 @@ void TurnCycle::update(float dt) {
         return;
     }
     if (level->isSuccess() && !mBoard.mBonusStarted) {
+        GameState::_isBonusTime = true;
         SoundManager::playEffectSound(SoundManager::SOUND_POP_BONUS_TIME);
         const Vec2 centre = mBoard.getCellCenter(0, 0).lerp(
             mBoard.getCellCenter(mBoard.mRows - 1, mBoard.mCols - 1), 0.5f);
         mBoard.showEffect(SpawnManager::getInstance()->spawnEffect(WIN_EFFECT_KIND), centre,
                           WIN_EFFECT_SECONDS, 1.0f, true);
         mBoard.mBonusStarted = true;
+        mBoard.getBonusTime().schedule();
         mBoard.raiseCooldown(WIN_COOLDOWN);
         return;
     }
     if (level->isSuccess()) {
-        decide(Board::VERDICT_WON);
+        if (!mBoard.mBonusPending) {
+            decide(Board::VERDICT_WON);
+        }
     } else if (level->isEnded()) {
         decide(level->mFailed ? Board::VERDICT_LOST : Board::VERDICT_OUT_OF_MOVES);
     }
+}
+
+void TurnCycle::updateBoosterBar() {
+    BoosterBar* bar = mBoard.mBoosterBar;
+    if (!bar) {
+        return;
+    }
+    // A booster armed when the level ends goes back unspent.
+    if (GameState::_isEnded && bar->mSelectedBooster != BOOSTER_NONE) {
+        bar->boosterCanceled();
+    }
+    const bool waiting =
+        mBoard.mState == Board::BOARD_READY || mBoard.mState == Board::BOARD_BOOSTER;
+    bar->setEnabled(waiting && isAtRest() && mBoard.mCooldown <= 0.0f && !GameState::_isEnded &&
+                    mBoard.mTutorialTurns == 0);
+}
+
+void TurnCycle::endBusy() {
+    if (mBoard.mState != Board::BOARD_BUSY) {
+        return;
+    }
+    const BoosterBar* bar = mBoard.mBoosterBar;
+    const bool armed = bar && bar->mSelectedBooster != BOOSTER_NONE;
+    mBoard.mState = armed ? Board::BOARD_BOOSTER : Board::BOARD_READY;
 }
 
 void TurnCycle::decide(int verdict) {
@@ -458,13 +502,7 @@ void TurnCycle::shuffling() {
             MoveTo::create(SHUFFLE_MOVE_SECONDS, mBoard.getCellCenter(row, piece->cell->mCol)));
     }
     Board* board = &mBoard;
-    mBoard.scheduleOnce(
-        [board](float) {
-            if (board->mState == Board::BOARD_BUSY) {
-                board->mState = Board::BOARD_READY;
-            }
-        },
-        SHUFFLE_MOVE_SECONDS, "shuffle-moved");
+    mBoard.scheduleOnce([this](float) { endBusy(); }, SHUFFLE_MOVE_SECONDS, "shuffle-moved");
     mBoard.scheduleOnce([board](float) { board->mShuffling = false; }, SHUFFLE_SECONDS,
                         "shuffle-done");
 }
@@ -536,14 +574,12 @@ void TurnCycle::showFailedAnimByTimeBomb(CandySprite* piece) {
          ScaleTo::create(FAIL_PULSE_SECONDS, scale),
          ScaleTo::create(FAIL_PULSE_SECONDS, FAIL_PULSE_SCALE * scale),
          ScaleTo::create(FAIL_PULSE_SECONDS, scale), Hide::create(),
-         CallFunc::create([board, piece] {
+         CallFunc::create([this, board, piece] {
              board->showEffect(SpawnManager::getInstance()->spawnCandyExplosionEffect(
                                    EXPLODE_ANIM_PIECE, TIME_BOMB_RED),
                                piece->getPosition(), FAIL_EFFECT_SECONDS, FAIL_EFFECT_SCALE, true,
-                               [board] {
-                                   if (board->mState == Board::BOARD_BUSY) {
-                                       board->mState = Board::BOARD_READY;
-                                   }
+                               [this, board] {
+                                   endBusy();
                                    if (board->mLevel) {
                                        board->mLevel->mFailed = true;
                                    }

@@ -10,10 +10,17 @@
 // idle board blinks a hint after 3 s and shuffles its coloured pieces when no group can be
 // tapped.
 //
-// The verdict goes to the board's mVerdict and its mOnVerdict callback, once.
+// A won level plays the win effect, then bonus time (BonusTime) once the effect is over;
+// the verdict comes when bonus time has played out and the board rests, and at the latest
+// 10 s into bonus time. The verdict goes to the board's mVerdict and its mOnVerdict
+// callback, once.
 //
-// Not here yet: bonus time after a win (the verdict comes when the win effect is over),
-// conveyors and board switching.
+// The booster bar follows the board: its boxes take taps only while the board waits for
+// the player (ready or armed, at rest, no cooldown, no tutorial, level not over), and a
+// booster still armed when the level ends is disarmed without being spent. A shuffle or a
+// time-bomb failure that ends gives the board back armed when a booster is armed.
+//
+// Not here yet: conveyors and board switching.
 //
 // Ownership: the cycle points at the board that owns it; mHintCandies is the board's.
 // Bad input: a board that shuffles MAX_IDLE_SHUFFLES times in a row without ever giving a
@@ -32,6 +39,8 @@ public:
     static constexpr int HINT_OPACITY = 100;
     static constexpr float WIN_EFFECT_SECONDS = 3.0f;
     static constexpr float WIN_COOLDOWN = 3.5f;
+    // The win is decided at the latest this long into bonus time.
+    static constexpr float WIN_SAFETY_SECONDS = 10.0f;
     static constexpr float SHUFFLE_MOVE_SECONDS = 0.8f;
     static constexpr float SHUFFLE_SECONDS = 1.3f;
     static constexpr int MAX_IDLE_SHUFFLES = 10;
@@ -67,6 +76,10 @@ private:
     void resetIdleTimers();
     void showFiveMovesWarning();
     void decide(int verdict);
+    // Enables the booster bar while the board waits for the player; disarms at the end.
+    void updateBoosterBar();
+    // A busy spell is over: back to waiting for the player (armed, if a booster is).
+    void endBusy();
     // A lit fire house serves every fire-house target still open: one flame flies to each,
     // and the lamp leaves the board.
     void flyLampToTargets(CandySprite* lamp);

@@ -2,6 +2,8 @@
 // booster tables (szBoosterSprteNames, szBoosterExplainText); 0 is no booster.
 #pragma once
 
+#include <string>
+
 enum BoosterType : int {
     BOOSTER_NONE = 0,
     BOOSTER_HAMMER = 1,
@@ -11,3 +13,11 @@ enum BoosterType : int {
 };
 
 constexpr int BOOSTER_TYPE_COUNT = 5;
+
+// The boosters' short names as scripts and tools write them, by BoosterType: "hammer",
+// "line", "bomb", "colour" (index 0, no booster, is "").
+extern const char* const szBoosterNames[BOOSTER_TYPE_COUNT];
+// The name of `type`; "" outside 1..4.
+const char* getBoosterName(int type);
+// The BoosterType called `name`; BOOSTER_NONE for any other word.
+int findBoosterByName(const std::string& name);

@@ -20,6 +20,7 @@
 #include "level/CandyTables.h"
 #include "level/Level.h"
 #include "pieces/CandyFactory.h"
+#include "pieces/RubicCandySprite.h"
 #include "play/EffectNode.h"
 #include "play/SoundManager.h"
 #include "play/SpawnManager.h"
@@ -71,13 +72,6 @@ constexpr float LINE_BOOSTER_DELAY = 0.325f;
 constexpr float LINE_BOOSTER_STEP = 0.03f;
 constexpr float BOMB_BOOSTER_DELAY = 0.33f;
 constexpr float BOMB_BOOSTER_COOLDOWN = 0.5f;
-constexpr float RUBIC_LEAD = 0.3f;
-constexpr float RUBIC_STEP = 0.08f;
-constexpr float RUBIC_TAIL = 0.6f;
-constexpr float RUBIC_EFFECT_SCALE = 1.3f;
-constexpr float RUBIC_COOLDOWN_EXTRA = 0.2f;
-constexpr int RUBIC_BOMBING_KIND = 30;
-constexpr int RUBIC_EXPLODING_KIND = 36;
 
 } // namespace
 
@@ -465,7 +459,7 @@ void CandySprite::explodeByBoosterRubic() {
     }
     const int color = getCandyColor(type);
     moveState = MOVE_WAITING;
-    std::vector<CandySprite*> swept;
+    std::vector<RefPtr<CandySprite>> swept;
     for (int r = 0; r < board->mRows; ++r) {
         for (int c = 0; c < board->mCols; ++c) {
             CandySprite* piece = board->getCandy(r, c);
@@ -476,28 +470,26 @@ void CandySprite::explodeByBoosterRubic() {
             }
         }
     }
-    const int count = static_cast<int>(swept.size());
-    if (count > 0) {
+    if (!swept.empty()) {
         SoundManager::playEffectSound(SoundManager::SOUND_BREAK_BLOCK);
     }
-    const float total = RUBIC_LEAD + RUBIC_STEP * static_cast<float>(count) + RUBIC_TAIL;
     const unsigned star = SoundManager::playEffectSound(SoundManager::SOUND_BREAK_STAR);
+    // The same lightning as the colour piece's own strike, from this piece.
+    const float total =
+        RubicCandySprite::strike(board, getPosition(), color, swept, nullptr, nullptr);
     runAction(Sequence::create({DelayTime::create(total), CallFunc::create([star] {
                                     SoundManager::stopEffectSound(star);
                                     SoundManager::playEffectSound(SoundManager::SOUND_BREAK_BOMB);
                                 })}));
-    SpawnManager* spawner = SpawnManager::getInstance();
-    board->showEffect(spawner->spawnEffect(RUBIC_BOMBING_KIND + color), getPosition(), total,
-                      RUBIC_EFFECT_SCALE, true);
-    board->showEffectDelay(spawner->spawnEffect(RUBIC_EXPLODING_KIND + color), getPosition(), total,
-                           BOOSTER_EFFECT_SECONDS, 1.0f, true);
-    board->raiseCooldown(total + RUBIC_COOLDOWN_EXTRA);
-    if (moveState == MOVE_WAITING && std::find(swept.begin(), swept.end(), this) == swept.end()) {
+    const bool struckItself =
+        std::any_of(swept.begin(), swept.end(),
+                    [this](const RefPtr<CandySprite>& piece) { return piece.get() == this; });
+    if (!struckItself) {
         // Not coloured itself: it only points the sweep and stays.
         moveState = MOVE_REST;
     }
-    for (CandySprite* piece : swept) {
-        explodeLater(piece, total, REASON_COLOR_PIECE);
+    for (const RefPtr<CandySprite>& piece : swept) {
+        explodeLater(piece.get(), total, REASON_COLOR_PIECE);
     }
 }
 

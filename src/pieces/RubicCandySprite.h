@@ -69,17 +69,16 @@ public:
     // colour piece of `group`, or a colour of the level.
     static int comboColour(const CandySprite& handler, const List<CandySprite*>& group);
 
-    RubicCandySprite() = default;
-
-protected:
-    ~RubicCandySprite() override;
-
-private:
     // Runs the lightning from `from` to each struck piece and shows the strike's effects;
     // `atMidpoint(i)` runs when lightning i is halfway, `atEnd(i)` when it is removed.
-    // Returns T.
+    // Returns T. The colour booster on a plain piece strikes with it too.
     static float strike(Board* board, const Vec2& from, int colour,
                         const std::vector<RefPtr<CandySprite>>& struck,
                         const std::function<void(int)>& atMidpoint,
                         const std::function<void(int)>& atEnd);
+
+    RubicCandySprite() = default;
+
+protected:
+    ~RubicCandySprite() override;
 };

@@ -10,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "level/LevelManager.h"
 #include "meta/GameState.h"
+#include "play/BoosterBar.h"
 #include "play/SpawnManager.h"
 #include "play/TargetBar.h"
 
@@ -76,6 +77,17 @@ bool LevelViewScene::init(int levelNumber) {
     bar->initWithLevel(level);
     root->addChildLayout(bar, pro::SCALE_FIT, Vec2(0.0f, 0.0f), pro::V_ANCHOR_TOP,
                          pro::H_ANCHOR_NONE, 1);
+
+    BoosterBar* boosters = BoosterBar::create();
+    boosters->initWithLevel(level);
+    boosters->mBoard = board;
+    board->mBoosterBar = boosters;
+    if (boosters->mPauseButton) {
+        boosters->mPauseButton->setClickCallback([this](Control*) { showPause(); });
+    }
+    root->addChildLayout(boosters, pro::SCALE_FIT, Vec2(0.0f, 0.0f), pro::V_ANCHOR_BOTTOM,
+                         pro::H_ANCHOR_NONE, 2);
+    mBoard = board;
     return true;
 }
 
@@ -84,6 +96,45 @@ LevelViewScene::~LevelViewScene() {
         Stage::getInstance().getInputRouter().removeTouchListener(mRestartListener);
         mRestartListener->release();
     }
+    if (mPauseListener) {
+        Stage::getInstance().getInputRouter().removeTouchListener(mPauseListener);
+        mPauseListener->release();
+    }
+}
+
+void LevelViewScene::showPause() {
+    if (GameState::_isPaused || mVerdictLabel || !mBoard) {
+        return;
+    }
+    // The game stands still: the board's frame logic, its actions and its timers.
+    GameState::_isPaused = true;
+    mBoard->pause();
+    BitmapLabel* label = BitmapLabel::create("Paused. Tap to go on", SpawnManager::SCORE_FONT);
+    label->setPosition(360.0f, 640.0f);
+    label->setScale(SpawnManager::SCORE_LABEL_SCALE * 2.0f);
+    mRoot->addChild(label, 100);
+    mPauseLabel = label;
+
+    if (!mPauseListener) {
+        mPauseListener = TouchListener::create();
+        mPauseListener->retain();
+        mPauseListener->setSwallowTouches(true);
+        mPauseListener->onTouchBegan = [this](Touch*, InputEvent*) {
+            return mPauseLabel != nullptr;
+        };
+        mPauseListener->onTouchEnded = [this](Touch*, InputEvent*) { hidePause(); };
+        Stage::getInstance().getInputRouter().addTouchListenerWithFixedPriority(mPauseListener, -1);
+    }
+}
+
+void LevelViewScene::hidePause() {
+    if (!mPauseLabel) {
+        return;
+    }
+    mPauseLabel->removeFromParentAndCleanup(true);
+    mPauseLabel = nullptr;
+    GameState::_isPaused = false;
+    mBoard->resume();
 }
 
 void LevelViewScene::showVerdict(int verdict) {

@@ -1,8 +1,9 @@
 // LevelViewScene: one level's board and target bar on a plain scene, played to its end
-// (tavrona --level N) while the play scene does not exist; the board and the bar are
-// placed exactly where the play scene puts them. When the board decides the level (won,
-// lost, out of moves) the verdict shows as a text over the board, and the next tap
-// anywhere starts the level again on a fresh scene.
+// (tavrona --level N) while the play scene does not exist; the board, the target bar and
+// the booster bar are placed exactly where the play scene puts them. When the board
+// decides the level (won, lost, out of moves) the verdict shows as a text over the board,
+// and the next tap anywhere starts the level again on a fresh scene. The booster bar's
+// pause button stops the game under a text until the next tap.
 //
 // Bad input: a level number outside the catalogue makes create() return null (the
 // catalogue logs why); a level whose board cannot be built shows what could be built.
@@ -10,6 +11,7 @@
 
 #include "engine/scene/Scene.h"
 
+class Board;
 class TouchListener;
 
 class LevelViewScene : public Scene {
@@ -33,9 +35,14 @@ protected:
 
 private:
     void showVerdict(int verdict);
+    void showPause();
+    void hidePause();
 
     int mLevelNumber = 0;
     Node* mRoot = nullptr;
     Node* mVerdictLabel = nullptr;
     TouchListener* mRestartListener = nullptr; // retained
+    Board* mBoard = nullptr;                   // a child of mRoot
+    Node* mPauseLabel = nullptr;
+    TouchListener* mPauseListener = nullptr; // retained
 };

@@ -663,26 +663,38 @@ def write_if_changed(path, text):
     os.replace(tmp, path)
 
 
-def main(argv):
-    parser = argparse.ArgumentParser(prog="effects")
+def write_layouts(prog, layouts_of, argv, extra=None):
+    """The command line every layout script shares: `--out DIR [--stamp FILE]`. Writes
+    each (path, Layout) of `layouts_of()` under DIR, then `extra(DIR)` if given, then the
+    stamp. Returns the exit status; an error is printed with the script's name."""
+    parser = argparse.ArgumentParser(prog=prog)
     parser.add_argument("--out", required=True, help="root of the asset tree")
     parser.add_argument("--stamp", help="written last, when every file is in place")
     args = parser.parse_args(argv)
     try:
-        for path, lay in layouts():
+        for path, lay in layouts_of():
             write_if_changed(os.path.join(args.out, path),
                              json.dumps(lay.document(path), indent=1) + "\n")
-        for name, descriptor in sorted(PARTICLES.items()):
-            write_if_changed(os.path.join(args.out, "effect", "particle", name + ".json"),
-                             json.dumps(descriptor, indent=1, sort_keys=True) + "\n")
+        if extra:
+            extra(args.out)
         if args.stamp:
             # Always written: the build compares its time with the script's.
             with open(args.stamp, "w", encoding="utf-8") as f:
-                f.write("effects\n")
+                f.write(prog + "\n")
     except (OSError, ValueError) as err:
-        print("effects: error: %s" % err, file=sys.stderr)
+        print("%s: error: %s" % (prog, err), file=sys.stderr)
         return 1
     return 0
+
+
+def write_particles(out):
+    for name, descriptor in sorted(PARTICLES.items()):
+        write_if_changed(os.path.join(out, "effect", "particle", name + ".json"),
+                         json.dumps(descriptor, indent=1, sort_keys=True) + "\n")
+
+
+def main(argv):
+    return write_layouts("effects", layouts, argv, write_particles)
 
 
 if __name__ == "__main__":

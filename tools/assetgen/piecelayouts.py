@@ -29,9 +29,6 @@ Why the pieces are built the way they are:
   starts on the picture the other ends on, so flipping between them never jumps.
 """
 
-import argparse
-import json
-import os
 import sys
 
 import effects
@@ -332,22 +329,7 @@ def layouts():
 
 
 def main(argv):
-    parser = argparse.ArgumentParser(prog="piecelayouts")
-    parser.add_argument("--out", required=True, help="root of the asset tree")
-    parser.add_argument("--stamp", help="written last, when every file is in place")
-    args = parser.parse_args(argv)
-    try:
-        for path, lay in layouts():
-            effects.write_if_changed(os.path.join(args.out, path),
-                                     json.dumps(lay.document(path), indent=1) + "\n")
-        if args.stamp:
-            # Always written: the build compares its time with the script's.
-            with open(args.stamp, "w", encoding="utf-8") as f:
-                f.write("piecelayouts\n")
-    except (OSError, ValueError) as err:
-        print("piecelayouts: error: %s" % err, file=sys.stderr)
-        return 1
-    return 0
+    return effects.write_layouts("piecelayouts", layouts, argv)
 
 
 if __name__ == "__main__":

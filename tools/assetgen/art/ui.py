@@ -422,15 +422,22 @@ def draw_count_badge(ctx, w, h):
 
 
 @drawer("slot", (120, 120))
-def draw_slot(ctx, w, h):
-    """The round socket a booster icon sits in on the booster bar."""
+def draw_slot(ctx, w, h, lit=False):
+    """The round socket a booster icon sits in on the booster bar; lit, it glows gold
+    around a gold rim: the booster is armed and the next tap on the board applies it."""
     body = Ellipse(w / 2, h / 2, w * 0.45, h * 0.45)
+    if lit:
+        glow(ctx, w / 2, h / 2, w * 0.5, GOLD, 0.8, core=0.6)
     body.path(ctx)
     ctx.set_source(linear(0, 0, 0, h, [(0, (0x2A, 0x3A, 0x7A), 0.9), (1, (0x4A, 0x62, 0xB0), 0.9)]))
     ctx.fill()
     body.path(ctx)
-    ctx.set_source_rgba(1, 1, 1, 0.6)
-    ctx.set_line_width(3)
+    if lit:
+        ctx.set_source_rgba(*unit(GOLD))
+        ctx.set_line_width(6)
+    else:
+        ctx.set_source_rgba(1, 1, 1, 0.6)
+        ctx.set_line_width(3)
     ctx.stroke()
 
 
@@ -453,6 +460,33 @@ def draw_top_bar(ctx, w, h):
     ctx.set_source_rgba(1, 1, 1, 0.25)
     ctx.set_line_width(3)
     ctx.stroke()
+
+
+@drawer("bottom_bar", (720, 170))
+def draw_bottom_bar(ctx, w, h):
+    """The play screen's bottom bar that holds the boosters and the pause button: the top
+    bar's colours, rounded on its upper edge."""
+    body = RoundRect(-30, 10, w + 60, h + 30, 46)
+    soft_shadow(ctx, body, 0, -4, 0.35, 6)
+    body.path(ctx)
+    ctx.set_source(linear(0, 0, 0, h, [(0, (0x5A, 0x3A, 0xB8), 1), (1, (0x3A, 0x22, 0x88), 1)]))
+    ctx.fill()
+    body.path(ctx, 6)
+    ctx.set_source_rgba(1, 1, 1, 0.25)
+    ctx.set_line_width(3)
+    ctx.stroke()
+
+
+@drawer("win_streak", (220, 84))
+def draw_win_streak(ctx, w, h):
+    """The badge that tells how many levels in a row were won: an orange pill with a gold
+    star at its left end; the words and the number are text nodes laid over it."""
+    body = RoundRect(4, 6, w - 10, h - 14, (h - 14) / 2)
+    glossy(ctx, body, UI_ORANGE, rim=3, rim_colour=shade(UI_ORANGE, -0.4), highlight=False)
+    gloss(ctx, body, 3, alpha=0.35)
+    r = (h - 14) * 0.42
+    cx, cy = 6 + (h - 14) / 2, h / 2 - 1
+    star_shape(ctx, cx, cy, r)
 
 
 # --- Boosters -----------------------------------------------------------------------
