@@ -153,7 +153,8 @@ TEST_F(ScreenCommandsTest, AButtonThatIsNotThereNamesTheButtonsThatAre) {
     ASSERT_EQ(run("level 1\n").status, ScriptRunner::STATUS_OK);
     const Result bare = run("button btn_play");
     EXPECT_EQ(bare.status, ScriptRunner::STATUS_SCRIPT_ERROR);
-    EXPECT_NE(bare.err.find("the level scene has no button 'btn_play'; its buttons: none"),
+    EXPECT_NE(bare.err.find("the level scene has no button 'btn_play'; its buttons: btn_pause, "
+                            "chkBox"),
               std::string::npos)
         << bare.err;
 }
