@@ -451,13 +451,18 @@ def convert_special():
 
 
 def booster_hit():
+    """Where a booster is applied: a flash, then a star that spins over the piece and
+    sinks into it at 1.25 s (75 frames), when the booster strikes, so the player sees the
+    piece is marked for the whole wait."""
     lay = Layout(2.0)
     burst(lay, "flash", FLASH, 0, 10, 30, 1.6, (255, 244, 210))
     star = lay.sprite("star", STAR5, scale=0.0, colour=(255, 226, 120))
-    lay.track(star, "scale", (0, 0.0), (12, 2.0, "backOut"), (40, 0.6, "sineIn"))
-    lay.track(star, "rotation", (0, 0), (40, 216))
-    lay.track(star, "opacity", (0, 255), (28, 255), (40, 0))
+    lay.track(star, "scale", (0, 0.0), (12, 2.0, "backOut"), (40, 1.3, "sineOut"),
+              (66, 1.5, "sineIn"), (75, 0.3, "sineIn"))
+    lay.track(star, "rotation", (0, 0), (75, 360))
+    lay.track(star, "opacity", (0, 255), (30, 255), (40, 190), (66, 230), (75, 0))
     burst(lay, "ring", RING, 4, 24, 36, 2.2, opacity=220)
+    burst(lay, "strike", RING, 66, 75, 84, 1.8, opacity=230)
     lay.particle("sparks", "spark_burst")
     return lay
 
