@@ -7,9 +7,12 @@
 #include "engine/action/Sequence.h"
 #include "engine/core/Log.h"
 #include "engine/core/RefCounted.h"
+#include "engine/core/Stage.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/TextLabel.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Timeline.h"
+#include "meta/BoosterExplainDialog.h"
 #include "meta/GameData.h"
 #include "meta/GameState.h"
 #include "play/LayoutChild.h"
@@ -184,6 +187,22 @@ void BoosterBar::boosterClicked(int type) {
             node->mCheckBox->setSelected(node->mBoosterType == type);
         }
     }
+    closeExplanation();
+    // What the booster does, at the top of the screen while it is armed; it takes no
+    // touch, so the next tap still reaches the board.
+    if (Scene* scene = Stage::getInstance().getRunningScene()) {
+        BoosterExplainDialog* explain = BoosterExplainDialog::create();
+        explain->initWithType(static_cast<BoosterType>(type));
+        explain->setVisible(true);
+        explain->show(scene, Popup::DIALOG_Z_ORDER, nullptr, false);
+    }
+}
+
+void BoosterBar::closeExplanation() {
+    if (BoosterExplainDialog* explain = BoosterExplainDialog::_instance) {
+        explain->setVisible(false);
+        explain->close(nullptr);
+    }
 }
 
 void BoosterBar::boosterCanceled() {
@@ -201,4 +220,5 @@ void BoosterBar::boosterCanceled() {
             }
         }
     }
+    closeExplanation();
 }

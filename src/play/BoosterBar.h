@@ -2,9 +2,10 @@
 // player's stock of each, the pause button, and the win-streak badge.
 //
 // Ticking a booster that the player has in stock arms it: the board goes into its booster
-// state, and its next press applies the booster (the board's press handler then lowers the
-// stock and disarms, see TouchController). Ticking it again disarms it; ticking another
-// switches to that one. A booster without stock is never armed.
+// state, the booster's explanation (BoosterExplainDialog, not modal) shows at the top of
+// the screen, and the board's next press applies the booster (the board's press handler
+// then lowers the stock and disarms, see TouchController; the explanation closes). Ticking it again
+// disarms it; ticking another switches to that one. A booster without stock is never armed.
 //
 // Decisions a reader must know:
 // - The board drives the bar's enabled state every frame (TurnCycle): the boxes take taps
@@ -83,4 +84,6 @@ private:
     void buildBoosters(Node* layout);
     void showWinStreak(Node* layout);
     void onBoxToggled(int type, bool ticked);
+    // Closes the booster explanation when one is open.
+    void closeExplanation();
 };

@@ -270,6 +270,7 @@ TEST_F(AssetTreeTest, DialogLayoutsHaveEveryNodeTheGameLooksUpOfItsKind) {
         {"Node", [](Node* node) { return node != nullptr; }},
         {"Sprite", [](Node* node) { return dynamic_cast<Sprite*>(node) != nullptr; }},
         {"Text", [](Node* node) { return dynamic_cast<TextLabel*>(node) != nullptr; }},
+        {"BitmapText", [](Node* node) { return dynamic_cast<BitmapLabel*>(node) != nullptr; }},
         {"Button", [](Node* node) { return dynamic_cast<Button*>(node) != nullptr; }},
         {"CheckBox", [](Node* node) { return dynamic_cast<CheckBox*>(node) != nullptr; }},
         {"Embed", [](Node* node) { return dynamic_cast<EmbedNode*>(node) != nullptr; }},

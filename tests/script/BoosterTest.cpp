@@ -11,6 +11,7 @@
 //   level 4 (3 x 3, no refill): the first tap wins on the last move, a bomb on the board.
 #include "ScriptFixture.h"
 #include "board/Board.h"
+#include "meta/BoosterExplainDialog.h"
 #include "meta/GameData.h"
 #include "meta/GameState.h"
 #include "play/BoosterBar.h"
@@ -42,6 +43,15 @@ protected:
 
     static std::string armed(const rapidjson::Document& dump) {
         return dump["armed"].IsNull() ? "" : dump["armed"].GetString();
+    }
+
+    // The open dialogs' names, joined by spaces.
+    static std::string dialogs(const rapidjson::Document& dump) {
+        std::string names;
+        for (const auto& name : dump["dialogs"].GetArray()) {
+            names += (names.empty() ? "" : " ") + std::string(name.GetString());
+        }
+        return names;
     }
 
     static int pieceAt(const rapidjson::Document& dump, int row, int col) {
@@ -140,6 +150,8 @@ TEST_F(BoosterTest, ARefusedBoosterStaysArmedAndIsSpentOnceWhereItTakes) {
     EXPECT_EQ(dump["boosters"]["hammer"].GetInt(), 2);
     EXPECT_EQ(armed(dump), "");
     EXPECT_EQ(pieceAt(dump, 2, 4), DROP_1);
+    // The explanation stayed through the refusal and went with the use.
+    EXPECT_EQ(dialogs(dump), "");
 }
 
 TEST_F(BoosterTest, AnEmptyStockArmsNothingAndNeverGoesBelowZero) {
@@ -178,12 +190,18 @@ TEST_F(BoosterTest, TouchesAreRefusedWhileTheLineBoosterRuns) {
 
 TEST_F(BoosterTest, UntickingTheArmedBoxDisarmsAndATapOnAnotherSwitches) {
     ASSERT_EQ(run("seed 1\nlevel 1\n").status, ScriptRunner::STATUS_OK);
+    // Armed, the booster says what it does, at the top of the screen.
     Result result = run(tapBox(BOOSTER_BOMB) + "dump\n");
     ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
     EXPECT_EQ(armed(lastDump(result.out)), "bomb");
-    result = run(tapBox(BOOSTER_BOMB) + "dump\n");
+    ASSERT_NE(BoosterExplainDialog::_instance, nullptr);
+    EXPECT_EQ(BoosterExplainDialog::_instance->getType(), BOOSTER_BOMB);
+    EXPECT_EQ(dialogs(lastDump(result.out)), "BoosterExplainDlg");
+    result = run(tapBox(BOOSTER_BOMB) + "settle\ndump\n");
     EXPECT_EQ(armed(lastDump(result.out)), "");
     EXPECT_EQ(lastDump(result.out)["state"].GetString(), std::string("ready"));
+    EXPECT_EQ(BoosterExplainDialog::_instance, nullptr);
+    EXPECT_EQ(dialogs(lastDump(result.out)), "");
     // While a booster is armed only its own box takes taps.
     result = run(tapBox(BOOSTER_HAMMER) + tapBox(BOOSTER_COLOR) + "dump\n");
     EXPECT_EQ(armed(lastDump(result.out)), "hammer");
