@@ -25,15 +25,24 @@
 #include <memory>
 #include <string>
 
+// What a BenchBoard's level asks for: by default a target no board can finish, and moves
+// enough for any benchmark, so the level never ends.
+struct BenchGoal {
+    int moves = 999;
+    int target = 6;
+    int count = 9999;
+};
+
 class BenchBoard {
 public:
+    using Goal = BenchGoal;
     using Layout = std::function<int(int row, int col)>;
 
     static constexpr float FRAME = 1.0f / 60.0f;
     static constexpr int MAX_FRAMES = 3000;
 
     // The level file of one board of `layout` whose new pieces take the colours of `colors`.
-    static std::string levelJson(const Layout& layout, int colors) {
+    static std::string levelJson(const Layout& layout, int colors, const Goal& goal) {
         auto grid = [&layout](bool cells) {
             std::string text = "[";
             for (int r = 0; r < GRID_ROWS; ++r) {
@@ -47,19 +56,20 @@ public:
             return text + "]";
         };
         return "{\"levels\":[{\"board\":[{\"Width\":9,\"Height\":10,\"cells\":" + grid(true) +
-               ",\"candies\":" + grid(false) +
-               "}],\"movecount\":999,\"color\":" + std::to_string(colors) +
-               ",\"scores\":[100,200,300],\"mLevelCandySource\":0,\"targets\":[{\"target\":6,"
-               "\"count\":9999},{\"target\":0,\"count\":0},{\"target\":0,\"count\":0},"
+               ",\"candies\":" + grid(false) + "}],\"movecount\":" + std::to_string(goal.moves) +
+               ",\"color\":" + std::to_string(colors) +
+               ",\"scores\":[100,200,300],\"mLevelCandySource\":0,\"targets\":[{\"target\":" +
+               std::to_string(goal.target) + ",\"count\":" + std::to_string(goal.count) +
+               "},{\"target\":0,\"count\":0},{\"target\":0,\"count\":0},"
                "{\"target\":0,\"count\":0}],\"sourceRows\":\"\",\"prob\":0}]}";
     }
 
-    BenchBoard(const Layout& layout, int colors) {
+    BenchBoard(const Layout& layout, int colors, const Goal& goal = Goal()) {
         setLogSink([](LogLevel, const std::string&, const std::string&) {});
         Stage::getInstance().reset();
         GameState::clearLevelFlags();
         LevelManager levels;
-        levels.loadFromString(levelJson(layout, colors), "bench");
+        levels.loadFromString(levelJson(layout, colors, goal), "bench");
         mLevel = levels.getLevel(0);
         Scene* scene = Scene::create();
         Stage::getInstance().runWithScene(scene);
@@ -88,6 +98,16 @@ public:
                 !mBoard->mShuffling) {
                 break;
             }
+        }
+        return frames;
+    }
+
+    // Frames until the board has decided the level; the number of frames run.
+    int playToVerdict() {
+        int frames = 0;
+        while (frames < MAX_FRAMES && mBoard->mVerdict == Board::VERDICT_NONE) {
+            drawFrame();
+            ++frames;
         }
         return frames;
     }
