@@ -95,7 +95,7 @@ public:
             ++frames;
             if (mBoard->getWholeCandyState() == 0 && mBoard->mPendingGroups.isEmpty() &&
                 mBoard->mState == Board::BOARD_READY && mBoard->mCooldown <= 0.0f &&
-                !mBoard->mShuffling) {
+                !mBoard->mShuffling && !mBoard->mBonusPending) {
                 break;
             }
         }

@@ -1,8 +1,9 @@
 // Bonus time on a full 10 × 9 board, headless (silent renderer, no art): the last move
-// wins with 30 moves left, and the clock runs from its touch to the verdict: the win
-// effect's 3 s, the 30 line pieces popping up and going off three at a time, what they
-// hit, the refill and the drops. The board is built before the clock runs and thrown away
-// after it stops, so an iteration is exactly that stretch of play.
+// wins with 30 moves left, and the clock runs from its touch until the board rests again:
+// the win effect's 3 s, the 30 line pieces popping up and going off three at a time, what
+// they hit, the refill and the drops (the verdict comes on the way, at the latest 10 s
+// after the win). The board is built before the clock runs and thrown away after it stops,
+// so an iteration is exactly that stretch of play.
 #include "BenchBoard.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@ void BM_BonusTimeThirtyMoves(benchmark::State& state) {
     goal.target = 1;
     goal.count = 3;
     int frames = 0;
+    int verdictFrames = 0;
     int score = 0;
     int movesLeft = 0;
     double worst = 0.0;
@@ -29,7 +31,9 @@ void BM_BonusTimeThirtyMoves(benchmark::State& state) {
         auto game = std::make_unique<BenchBoard>(layout, 0x3e, goal);
         state.ResumeTiming();
         game->tap(9, 0);
-        frames += game->playToVerdict() + 2;
+        const int toVerdict = game->playToVerdict() + 2;
+        verdictFrames += toVerdict;
+        frames += toVerdict + game->settle();
         state.PauseTiming();
         score += TargetBar::getInstance()->mScore;
         movesLeft += TargetBar::getInstance()->mMoves;
@@ -38,6 +42,8 @@ void BM_BonusTimeThirtyMoves(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    state.counters["frames to verdict"] =
+        benchmark::Counter(verdictFrames, benchmark::Counter::kAvgIterations);
     // 30 moves turned into line pieces: at least 30,000 points, and no move left.
     state.counters["score"] = benchmark::Counter(score, benchmark::Counter::kAvgIterations);
     state.counters["moves left"] =
