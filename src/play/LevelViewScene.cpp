@@ -109,11 +109,7 @@ void LevelViewScene::showPause() {
     // The game stands still: the board's frame logic, its actions and its timers.
     GameState::_isPaused = true;
     mBoard->pause();
-    BitmapLabel* label = BitmapLabel::create("Paused. Tap to go on", SpawnManager::SCORE_FONT);
-    label->setPosition(360.0f, 640.0f);
-    label->setScale(SpawnManager::SCORE_LABEL_SCALE * 2.0f);
-    mRoot->addChild(label, 100);
-    mPauseLabel = label;
+    mPauseLabel = addBanner("Paused. Tap to go on");
 
     if (!mPauseListener) {
         mPauseListener = TouchListener::create();
@@ -137,15 +133,25 @@ void LevelViewScene::hidePause() {
     mBoard->resume();
 }
 
+Node* LevelViewScene::addBanner(const char* text) {
+    BitmapLabel* label = BitmapLabel::create(text, SpawnManager::SCORE_FONT);
+    label->setPosition(360.0f, 640.0f);
+    // Twice the score numbers' size, but never wider than the screen.
+    const float width = label->getContentSize().width;
+    float scale = SpawnManager::SCORE_LABEL_SCALE * 2.0f;
+    if (width * scale > BANNER_WIDTH) {
+        scale = BANNER_WIDTH / width;
+    }
+    label->setScale(scale);
+    mRoot->addChild(label, 100);
+    return label;
+}
+
 void LevelViewScene::showVerdict(int verdict) {
     if (mVerdictLabel) {
         return;
     }
-    BitmapLabel* label = BitmapLabel::create(verdictText(verdict), SpawnManager::SCORE_FONT);
-    label->setPosition(360.0f, 640.0f);
-    label->setScale(SpawnManager::SCORE_LABEL_SCALE * 2.0f);
-    mRoot->addChild(label, 100);
-    mVerdictLabel = label;
+    mVerdictLabel = addBanner(verdictText(verdict));
 
     // Heard before the board, so the tap never reaches a piece.
     mRestartListener = TouchListener::create();

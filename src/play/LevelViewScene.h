@@ -16,6 +16,8 @@ class TouchListener;
 
 class LevelViewScene : public Scene {
 public:
+    // The widest a text over the board may be, in design points.
+    static constexpr float BANNER_WIDTH = 660.0f;
     // The scene's name, which tools read as the kind of screen shown.
     static constexpr const char* SCENE_NAME = "level";
 
@@ -36,6 +38,8 @@ protected:
 private:
     void showVerdict(int verdict);
     void showPause();
+    // A text across the middle of the screen, fitted to its width.
+    Node* addBanner(const char* text);
     void hidePause();
 
     int mLevelNumber = 0;
