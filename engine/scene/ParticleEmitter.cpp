@@ -2,6 +2,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Stage.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -462,10 +463,36 @@ void ParticleEmitter::emit(const AffineTransform& nodeToWorld) {
     mParticles.push_back(p);
 }
 
+unsigned ParticleEmitter::countDrawsAfterLife() const {
+    const ParticleConfig& c = mConfig;
+    // One draw for every spread() of emit() with a variance, in its order after the life.
+    const float variances[] = {c.positionVariance.x,    c.positionVariance.y,
+                               c.angleVariance,         c.speedVariance,
+                               c.startColorVariance.r,  c.startColorVariance.g,
+                               c.startColorVariance.b,  c.startColorVariance.a,
+                               c.endColorVariance.r,    c.endColorVariance.g,
+                               c.endColorVariance.b,    c.endColorVariance.a,
+                               c.startSizeVariance,     c.endSize < 0.0f ? 0.0f : c.endSizeVariance,
+                               c.startRotationVariance, c.rotationPerSecondVariance};
+    unsigned count = 0;
+    for (float variance : variances) {
+        count += variance != 0.0f ? 1u : 0u;
+    }
+    return count;
+}
+
+void ParticleEmitter::emitUnseen(unsigned drawsAfterLife) {
+    Particle p{};
+    p.life = std::max(spread(mConfig.life, mConfig.lifeVariance), 0.001f);
+    mRandom.skipFloats(drawsAfterLife);
+    mParticles.push_back(p);
+}
+
 void ParticleEmitter::update(float dt) {
     if (!(dt > 0.0f)) {
         return;
     }
+    const bool seen = Stage::getInstance().isDrawingEnabled();
     for (size_t i = 0; i < mParticles.size();) {
         Particle& p = mParticles[i];
         p.life -= dt;
@@ -473,6 +500,11 @@ void ParticleEmitter::update(float dt) {
             // Order among particles does not matter to the eye; swapping keeps this O(1).
             p = mParticles.back();
             mParticles.pop_back();
+            continue;
+        }
+        if (!seen) {
+            p.size = 0.0f;
+            ++i;
             continue;
         }
         p.velocity += mConfig.gravity * dt;
@@ -497,7 +529,12 @@ void ParticleEmitter::update(float dt) {
             // despite rounding.
             const int due = static_cast<int>((mEmitCarry + interval * 1e-4f) / interval);
             const int births = std::min(due, room);
-            if (births > 0) {
+            if (births > 0 && !seen) {
+                const unsigned draws = countDrawsAfterLife();
+                for (int i = 0; i < births; ++i) {
+                    emitUnseen(draws);
+                }
+            } else if (births > 0) {
                 const AffineTransform nodeToWorld = getNodeToWorldTransform();
                 for (int i = 0; i < births; ++i) {
                     emit(nodeToWorld);

@@ -19,6 +19,11 @@
 // - Drawing: one quad per particle, in the texture (an atlas frame, a PNG, or a built-in
 //   soft dot when none is named), alpha or additive blending. All the particles of one
 //   emitter are one draw call.
+// - Unseen: while the stage draws nothing (Stage::setDrawingEnabled(false), the level
+//   bot), particles only age: births and deaths come on the same frames, with the same
+//   lives and the same random sequence as when drawn, so the count, isFinished and the
+//   auto-removal do not change, but nobody pays for their flight, colours and sizes. A
+//   particle aged unseen has size 0, so drawing turned on again shows no stale spark.
 //
 // Descriptor file (JSON; every key optional; angles in degrees; colours 0..1):
 //   {
@@ -189,6 +194,10 @@ private:
     };
 
     void emit(const AffineTransform& nodeToWorld);
+    // A birth nobody sees: the life emit() would draw, the rest of its draws skipped.
+    void emitUnseen(unsigned drawsAfterLife);
+    // The draws emit() makes after the life, for the configuration of now.
+    unsigned countDrawsAfterLife() const;
     // value ± variance
     float spread(float value, float variance);
     // Sets mConfig and the texture from the descriptor (read on first use); false when it

@@ -122,6 +122,50 @@ TEST_F(ParticleEmitterTest, TwoHeadlessRunsGiveTheSameVertices) {
     EXPECT_TRUE(mLog.warnings().empty()) << mLog.warnings().front();
 }
 
+TEST_F(ParticleEmitterTest, UnseenParticlesKeepTheirClockAndTheSequence) {
+    // Frames 0..29 undrawn (as the level bot plays), then drawn: the count every frame, the
+    // auto-removal and, once every particle born unseen has died, the very quads must be
+    // those of a run drawn all along. A miscounted draw shifts every later particle.
+    struct Run {
+        std::vector<int> counts;
+        int removedAt = -1;
+        std::vector<Vertex> last;
+    };
+    auto run = [](int unseenFrames) {
+        Stage::getInstance().reset();
+        HeadlessHost host;
+        Scene* scene = Scene::create();
+        ParticleEmitter* emitter = ParticleEmitter::create("particles/sparkle.json");
+        emitter->setRandomSeed(7);
+        emitter->setDuration(2.0f);
+        emitter->setAutoRemoveOnFinish(true);
+        RefPtr<ParticleEmitter> keep(emitter);
+        emitter->setPosition(360.0f, 400.0f);
+        scene->addChild(emitter);
+        Stage::getInstance().runWithScene(scene);
+        Run result;
+        for (int frame = 0; frame < 200; ++frame) {
+            Stage::getInstance().setDrawingEnabled(frame >= unseenFrames);
+            host.runFrames(1);
+            result.counts.push_back(emitter->getParticleCount());
+            if (result.removedAt < 0 && !emitter->getParent()) {
+                result.removedAt = frame;
+            }
+            if (frame == 100) {
+                result.last = vertices();
+            }
+        }
+        return result;
+    };
+    const Run drawn = run(0);
+    const Run unseen = run(30);
+    EXPECT_EQ(unseen.counts, drawn.counts);
+    EXPECT_GT(drawn.removedAt, 100);
+    EXPECT_EQ(unseen.removedAt, drawn.removedAt);
+    ASSERT_GT(drawn.last.size(), 20u);
+    EXPECT_TRUE(unseen.last == drawn.last);
+}
+
 TEST_F(ParticleEmitterTest, EmitsAtItsRateUpToTheTotal) {
     ParticleEmitter* slow = ParticleEmitter::createWithConfig(steady(100, 30.0f, 100.0f));
     ParticleEmitter* capped = ParticleEmitter::createWithConfig(steady(10, 1000.0f, 100.0f));
