@@ -1,6 +1,7 @@
 #include "engine/ui/Timeline.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Stage.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/EmbedNode.h"
@@ -162,8 +163,23 @@ void Timeline::stop() {
     Action::stop();
 }
 
+void Timeline::showFrame(bool unseen) {
+    if (unseen) {
+        mFrameOwed = true;
+        return;
+    }
+    applyFrame();
+}
+
 void Timeline::step(float dt) {
-    if (!mPlaying || !mTarget) {
+    if (!mTarget) {
+        return;
+    }
+    const bool unseen = mDecorative && !Stage::getInstance().isDrawingEnabled();
+    if (mFrameOwed && !unseen) {
+        showFrame(false);
+    }
+    if (!mPlaying) {
         return;
     }
     const unsigned generation = mGeneration;
@@ -178,7 +194,7 @@ void Timeline::step(float dt) {
             return;
         }
         mPlayhead = next;
-        applyFrame();
+        showFrame(unseen);
         return;
     }
 
@@ -195,7 +211,7 @@ void Timeline::step(float dt) {
         mPlayhead = mEnd;
         mPlaying = false;
     }
-    applyFrame();
+    showFrame(unseen);
     if (mLastFrameCallback) {
         const std::function<void()> callback = mLastFrameCallback;
         callback();
@@ -276,6 +292,7 @@ void Timeline::resolveTracks() {
 }
 
 void Timeline::applyFrame() {
+    mFrameOwed = false;
     for (size_t i = 0; i < mTrackNodes.size(); ++i) {
         Node* node = mTrackNodes[i];
         if (!node) {

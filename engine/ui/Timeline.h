@@ -28,6 +28,12 @@
 //   holds. Frame events run as the playhead passes their frames.
 // - Callbacks may play, pause or stop this timeline, or remove its node: the step stops
 //   at once when they do.
+// - Decorative timelines (setDecorative) animate what the game only shows and never reads:
+//   an explosion's sparks, a piece's shimmer. While the stage draws nothing (the level
+//   bot) such a timeline keeps its clock exactly (playhead, events, the last-frame
+//   callback, loops) but leaves its nodes as they are; the first step once drawing is
+//   back sets them to the frame of then. A timeline stopped meanwhile leaves them at the
+//   last frame it set.
 //
 // Ownership: the timeline shares its file's data (read-only) with every other timeline of
 // that file. While running it retains the nodes its tracks animate (so a node removed from
@@ -84,6 +90,10 @@ public:
     void setSpeed(float speed);
     float getSpeed() const { return mSpeed; }
 
+    // See the decisions above; off by default.
+    void setDecorative(bool decorative) { mDecorative = decorative; }
+    bool isDecorative() const { return mDecorative; }
+
     void setLastFrameCallback(std::function<void()> callback);
     void setFrameEventCallback(std::function<void(const std::string& name, int frame)> callback);
 
@@ -110,6 +120,8 @@ private:
     void setRange(int start, int end, bool loop);
     void resolveTracks();
     void applyFrame();
+    // applyFrame, or for a decorative timeline nobody watches, a note that it is owed.
+    void showFrame(bool unseen);
     // Runs the events with frames in [from, to] (from excluded unless `includeFrom`).
     // False when a callback changed what plays.
     bool fireEvents(double from, double to, bool includeFrom);
@@ -126,6 +138,8 @@ private:
     bool mEventsIncludeHead = true;
     // Bumped by everything that changes what plays, so a step notices a callback did.
     unsigned mGeneration = 0;
+    bool mDecorative = false;
+    bool mFrameOwed = false; // a decorative step left the nodes behind the playhead
 
     // One per track while running: the node it animates (null for an unresolved track,
     // or the target itself for a root track, which is not retained here).

@@ -465,6 +465,7 @@ void Board::addExitMarker(Cell* cell) {
     const char* file = getAnimationSpriteName(ANIM_DROP_BOX);
     Node* marker = LayoutLoader::load(file);
     Timeline* timeline = LayoutLoader::loadTimeline(file);
+    timeline->setDecorative(true);
     timeline->play(0, true);
     marker->runAction(timeline);
     marker->setScale(EXIT_MARKER_SCALE * mScale);

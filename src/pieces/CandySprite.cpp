@@ -630,6 +630,8 @@ Node* CandySprite::addPictureLayout(const std::string& file) {
 
 Timeline* CandySprite::runLayoutTimeline(Node* node, const std::string& file) {
     Timeline* timeline = LayoutLoader::loadTimeline(file);
+    // A piece's picture is only looked at; the board reads the piece itself.
+    timeline->setDecorative(true);
     node->runAction(timeline);
     return timeline;
 }

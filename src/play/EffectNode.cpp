@@ -151,6 +151,8 @@ bool EffectNode::initWithKind(int kind) {
     mEffectRoot = LayoutLoader::load(file);
     addChild(mEffectRoot.get());
     mTimeline = LayoutLoader::loadTimeline(file);
+    // Nothing of the game reads an effect's nodes: unwatched, it need not move them.
+    mTimeline->setDecorative(true);
     mParticle = dynamic_cast<ParticleEmitter*>(mEffectRoot->getChildByName(PARTICLE_NODE));
     if (mParticle) {
         // Held until the effect is shown, so a pooled or hidden effect sheds nothing.

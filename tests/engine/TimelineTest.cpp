@@ -141,6 +141,42 @@ TEST_F(TimelineTest, PlaysSixtyFramesASecondAndHoldsTheLastFrame) {
     EXPECT_EQ(mLastFrames, 2);
 }
 
+TEST_F(TimelineTest, ADecorativeTimelineUnwatchedKeepsItsClockButNotItsNodes) {
+    const Vec2 before = mTarget->getPosition();
+    mTimeline->setDecorative(true);
+    mTimeline->play(0, true);
+    Stage::getInstance().setDrawingEnabled(false);
+    step(70);
+    // The clock ran as when drawn: one pass reported, ten frames into the next.
+    EXPECT_EQ(mLastFrames, 1);
+    EXPECT_EQ(mTimeline->getCurrentFrame(), 10);
+    EXPECT_EQ(mTarget->getPosition(), before);
+
+    // Watched again: the first step shows the frame of then (here the next, frame 11).
+    Stage::getInstance().setDrawingEnabled(true);
+    step(1);
+    EXPECT_EQ(mTimeline->getCurrentFrame(), 11);
+    EXPECT_NEAR(mTarget->getPosition().x, 110.0f, 1e-3f);
+    EXPECT_NEAR(mTarget->getPosition().y, 11.0f, 1e-3f);
+
+    // A finished pass still shows its last frame once someone watches.
+    mTimeline->play(0, false);
+    Stage::getInstance().setDrawingEnabled(false);
+    step(90);
+    EXPECT_FALSE(mTimeline->isPlaying());
+    EXPECT_EQ(mTarget->getPosition(), Vec2(0, 0)); // as play() set it
+    Stage::getInstance().setDrawingEnabled(true);
+    step(1);
+    EXPECT_EQ(mTarget->getPosition(), Vec2(600, 60));
+
+    // A timeline that is not decorative moves its nodes unwatched too.
+    mTimeline->setDecorative(false);
+    mTimeline->play(0, false);
+    Stage::getInstance().setDrawingEnabled(false);
+    step(30);
+    EXPECT_EQ(mTarget->getPosition(), Vec2(300, 30));
+}
+
 TEST_F(TimelineTest, ALoopWrapsToItsStartAndReportsEachPassOnce) {
     mTimeline->play(0, true);
     step(150);
