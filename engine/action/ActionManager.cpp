@@ -36,6 +36,7 @@ void ActionManager::detach(Entry& entry, size_t index) {
         return;
     }
     entry.actions[index] = nullptr;
+    mDetachedWaiting = true;
     action->stop();
     action->release();
     compact();
@@ -182,9 +183,10 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::compact() {
-    if (mUpdating > 0) {
+    if (mUpdating > 0 || !mDetachedWaiting) {
         return;
     }
+    mDetachedWaiting = false;
     std::vector<Node*> released;
     auto keep = mEntries.begin();
     for (Entry* entry : mEntries) {

@@ -56,4 +56,5 @@ private:
     std::vector<Entry*> mEntries; // in order of the target's first action
     std::unordered_map<const Node*, Entry*> mByTarget;
     int mUpdating = 0;
+    bool mDetachedWaiting = false; // an action was detached and its slot not yet erased
 };

@@ -22,11 +22,24 @@ Ticker::Timer* Ticker::findTimer(const void* target, const std::string& key) {
     return nullptr;
 }
 
+void Ticker::countAdded(const void* target) {
+    ++mLiveCount[target];
+}
+
+void Ticker::countRemoved(const void* target) {
+    mRemovedWaiting = true;
+    auto it = mLiveCount.find(target);
+    if (it != mLiveCount.end() && --it->second == 0) {
+        mLiveCount.erase(it);
+    }
+}
+
 void Ticker::scheduleUpdate(const void* target, int priority, TickCallback callback) {
     if (!callback) {
         return;
     }
     unscheduleUpdate(target);
+    countAdded(target);
     Update entry{target, priority, mNextOrder++, std::move(callback), false};
     // While the updates run, a new one waits aside so the running pass keeps its indices;
     // it joins (and first runs) next frame.
@@ -48,6 +61,7 @@ void Ticker::insertUpdate(Update entry) {
 void Ticker::unscheduleUpdate(const void* target) {
     if (Update* u = findUpdate(target)) {
         u->removed = true;
+        countRemoved(target);
         compact();
     }
 }
@@ -70,6 +84,7 @@ void Ticker::schedule(const void* target, const std::string& key, float interval
         return;
     }
     // Without a delay the first fire comes one interval from now, like every later one.
+    countAdded(target);
     mTimers.push_back(
         {target, key, interval, repeat, delay, 0.0f, delay <= 0.0f, std::move(callback), false});
 }
@@ -82,6 +97,7 @@ void Ticker::scheduleOnce(const void* target, const std::string& key, float dela
 void Ticker::unschedule(const void* target, const std::string& key) {
     if (Timer* t = findTimer(target, key)) {
         t->removed = true;
+        countRemoved(target);
         compact();
     }
 }
@@ -91,19 +107,24 @@ bool Ticker::isScheduled(const void* target, const std::string& key) const {
 }
 
 void Ticker::unscheduleAllForTarget(const void* target) {
+    mPaused.erase(target);
+    if (mLiveCount.find(target) == mLiveCount.end()) {
+        return;
+    }
     for (auto* list : {&mUpdates, &mPendingUpdates}) {
         for (Update& u : *list) {
-            if (u.target == target) {
+            if (u.target == target && !u.removed) {
                 u.removed = true;
+                countRemoved(target);
             }
         }
     }
     for (Timer& t : mTimers) {
-        if (t.target == target) {
+        if (t.target == target && !t.removed) {
             t.removed = true;
+            countRemoved(target);
         }
     }
-    mPaused.erase(target);
     compact();
 }
 
@@ -117,6 +138,8 @@ void Ticker::unscheduleAll() {
         t.removed = true;
     }
     mPaused.clear();
+    mLiveCount.clear();
+    mRemovedWaiting = true;
     compact();
     std::lock_guard<std::mutex> lock(mQueueMutex);
     mQueue.clear();
@@ -154,10 +177,11 @@ void Ticker::runMainThreadQueue() {
 }
 
 void Ticker::compact() {
-    if (mRunning > 0 || mCompacting) {
+    if (mRunning > 0 || mCompacting || (!mRemovedWaiting && mPendingUpdates.empty())) {
         return;
     }
     mCompacting = true;
+    mRemovedWaiting = false;
     // A callback may hold the last reference to a node, whose destructor unschedules
     // itself and so comes back here: the callbacks of removed entries are moved out and
     // destroyed only once the lists are whole again.
@@ -238,6 +262,7 @@ void Ticker::update(float dt) {
         }
         if (last) {
             t.removed = true;
+            countRemoved(t.target);
         }
         TickCallback callback = t.callback;
         callback(fireDt);

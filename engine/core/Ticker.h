@@ -20,6 +20,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -83,12 +84,18 @@ private:
     Update* findUpdate(const void* target);
     void insertUpdate(Update entry);
     Timer* findTimer(const void* target, const std::string& key);
+    // Book-keeping of live entries per target, so that dropping a target without any (most
+    // nodes, when they go) costs one lookup instead of a walk of every schedule.
+    void countAdded(const void* target);
+    void countRemoved(const void* target);
     void compact();
 
     std::vector<Update> mUpdates;        // kept sorted by (priority, order)
     std::vector<Update> mPendingUpdates; // scheduled while the updates run
     std::vector<Timer> mTimers;          // in order of scheduling
     std::unordered_set<const void*> mPaused;
+    std::unordered_map<const void*, unsigned> mLiveCount; // entries not removed, per target
+    bool mRemovedWaiting = false; // an entry is marked removed and not yet erased
     uint64_t mNextOrder = 0;
     int mRunning = 0; // >0 while update() walks the lists: removals are marked, not erased
     bool mCompacting = false;

@@ -123,6 +123,38 @@ TEST(TickerTest, CallbacksMayCancelThemselvesAndOthersMidFrame) {
     EXPECT_FALSE(ticker.isScheduled(&_c, "t"));
 }
 
+TEST(TickerTest, DroppingATargetDropsWhatIsLeftHoweverTheRestWent) {
+    // Every way an entry can go (replaced, cancelled, fired its last time, cancelled from a
+    // callback, scheduled mid-frame) before the target is dropped: what is left of it must
+    // never run again, and another target's schedules must run on.
+    Ticker ticker;
+    int fires = 0;
+    int others = 0;
+    const auto count = [&fires](float) { ++fires; };
+    ticker.scheduleUpdate(&_b, 0, [&others](float) { ++others; });
+    ticker.scheduleUpdate(&_a, 0, count);
+    ticker.scheduleUpdate(&_a, 1, count); // replaces the first
+    ticker.schedule(&_a, "every", 0.0f, Ticker::REPEAT_FOREVER, 0.0f, count);
+    ticker.schedule(&_a, "every", 0.0f, Ticker::REPEAT_FOREVER, 0.0f, count); // replaces
+    ticker.scheduleOnce(&_a, "once", 0.0f, count);
+    ticker.schedule(&_a, "cancelled", 0.0f, Ticker::REPEAT_FOREVER, 0.0f, count);
+    ticker.unschedule(&_a, "cancelled");
+    ticker.scheduleOnce(&_a, "cancels", 0.0f, [&](float) {
+        ticker.unschedule(&_a, "every");
+        ticker.schedule(&_a, "late", 0.0f, Ticker::REPEAT_FOREVER, 0.0f, count);
+    });
+    run(ticker, 2);
+    EXPECT_GT(fires, 0);
+    ticker.unscheduleAllForTarget(&_a);
+    fires = 0;
+    others = 0;
+    run(ticker, 3);
+    EXPECT_EQ(fires, 0);
+    EXPECT_EQ(others, 3);
+    EXPECT_FALSE(ticker.isUpdateScheduled(&_a));
+    EXPECT_FALSE(ticker.isScheduled(&_a, "late"));
+}
+
 TEST(TickerTest, ScheduledDuringAFrameFirstRunsNextFrame) {
     Ticker ticker;
     int late = 0;
