@@ -145,6 +145,8 @@ TEST(TickerTest, DroppingATargetDropsWhatIsLeftHoweverTheRestWent) {
     });
     run(ticker, 2);
     EXPECT_GT(fires, 0);
+    ticker.unschedule(&_a, "late");
+    EXPECT_TRUE(ticker.isUpdateScheduled(&_a));
     ticker.unscheduleAllForTarget(&_a);
     fires = 0;
     others = 0;
@@ -152,7 +154,6 @@ TEST(TickerTest, DroppingATargetDropsWhatIsLeftHoweverTheRestWent) {
     EXPECT_EQ(fires, 0);
     EXPECT_EQ(others, 3);
     EXPECT_FALSE(ticker.isUpdateScheduled(&_a));
-    EXPECT_FALSE(ticker.isScheduled(&_a, "late"));
 }
 
 TEST(TickerTest, ScheduledDuringAFrameFirstRunsNextFrame) {
