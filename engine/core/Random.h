@@ -36,8 +36,6 @@ public:
     // A uniform float in [lo, hi): hi itself never comes out (except when lo == hi, which
     // gives lo); hi < lo is read as [hi, lo).
     float nextFloat(float lo, float hi);
-    // Moves the sequence on as `count` draws of nextFloat would, without making them.
-    void skipFloats(unsigned long long count) { mEngine.discard(count); }
 
 private:
     std::mt19937 mEngine{DEFAULT_SEED};

@@ -290,10 +290,16 @@ void Node::sortAllChildren() {
     if (!mChildrenOrderDirty) {
         return;
     }
-    std::stable_sort(mChildren.begin(), mChildren.end(), [](const Node* a, const Node* b) {
+    // Orders of arrival are unique, so no two children compare equal and any sort gives
+    // the one order; most often (a whole layer given its z-orders again) it is the order
+    // they already have, which one pass tells without moving or allocating anything.
+    const auto before = [](const Node* a, const Node* b) {
         return a->mLocalZOrder != b->mLocalZOrder ? a->mLocalZOrder < b->mLocalZOrder
                                                   : a->mOrderOfArrival < b->mOrderOfArrival;
-    });
+    };
+    if (!std::is_sorted(mChildren.begin(), mChildren.end(), before)) {
+        std::sort(mChildren.begin(), mChildren.end(), before);
+    }
     mChildrenOrderDirty = false;
 }
 

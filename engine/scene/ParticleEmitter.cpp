@@ -276,7 +276,7 @@ bool ParticleEmitter::init(const ParticleConfig& config) {
     if (!Node::init()) {
         return false;
     }
-    mRandom.seed(static_cast<uint32_t>(Random::getInstance().nextInt(0, 0x7fffffff)));
+    setRandomSeed(static_cast<uint32_t>(Random::getInstance().nextInt(0, 0x7fffffff)));
     setConfig(config);
     setTexture(nullptr);
     return true;
@@ -429,7 +429,7 @@ float ParticleEmitter::spread(float value, float variance) {
     if (variance == 0.0f) {
         return value;
     }
-    return value + variance * mRandom.nextFloat(-1.0f, 1.0f);
+    return value + variance * random().nextFloat(-1.0f, 1.0f);
 }
 
 void ParticleEmitter::emit(const AffineTransform& nodeToWorld) {
@@ -463,29 +463,18 @@ void ParticleEmitter::emit(const AffineTransform& nodeToWorld) {
     mParticles.push_back(p);
 }
 
-unsigned ParticleEmitter::countDrawsAfterLife() const {
-    const ParticleConfig& c = mConfig;
-    // One draw for every spread() of emit() with a variance, in its order after the life.
-    const float variances[] = {c.positionVariance.x,    c.positionVariance.y,
-                               c.angleVariance,         c.speedVariance,
-                               c.startColorVariance.r,  c.startColorVariance.g,
-                               c.startColorVariance.b,  c.startColorVariance.a,
-                               c.endColorVariance.r,    c.endColorVariance.g,
-                               c.endColorVariance.b,    c.endColorVariance.a,
-                               c.startSizeVariance,     c.endSize < 0.0f ? 0.0f : c.endSizeVariance,
-                               c.startRotationVariance, c.rotationPerSecondVariance};
-    unsigned count = 0;
-    for (float variance : variances) {
-        count += variance != 0.0f ? 1u : 0u;
+void ParticleEmitter::setRandomSeed(uint32_t seed) {
+    mSeed = seed;
+    if (mRandom) {
+        mRandom->seed(seed);
     }
-    return count;
 }
 
-void ParticleEmitter::emitUnseen(unsigned drawsAfterLife) {
-    Particle p{};
-    p.life = std::max(spread(mConfig.life, mConfig.lifeVariance), 0.001f);
-    mRandom.skipFloats(drawsAfterLife);
-    mParticles.push_back(p);
+Random& ParticleEmitter::random() {
+    if (!mRandom) {
+        mRandom = std::make_unique<Random>(mSeed);
+    }
+    return *mRandom;
 }
 
 void ParticleEmitter::update(float dt) {
@@ -530,10 +519,9 @@ void ParticleEmitter::update(float dt) {
             const int due = static_cast<int>((mEmitCarry + interval * 1e-4f) / interval);
             const int births = std::min(due, room);
             if (births > 0 && !seen) {
-                const unsigned draws = countDrawsAfterLife();
-                for (int i = 0; i < births; ++i) {
-                    emitUnseen(draws);
-                }
+                Particle unseen{};
+                unseen.life = std::max(mConfig.life, 0.001f);
+                mParticles.insert(mParticles.end(), static_cast<size_t>(births), unseen);
             } else if (births > 0) {
                 const AffineTransform nodeToWorld = getNodeToWorldTransform();
                 for (int i = 0; i < births; ++i) {

@@ -20,10 +20,12 @@
 //   soft dot when none is named), alpha or additive blending. All the particles of one
 //   emitter are one draw call.
 // - Unseen: while the stage draws nothing (Stage::setDrawingEnabled(false), the level
-//   bot), particles only age: births and deaths come on the same frames, with the same
-//   lives and the same random sequence as when drawn, so the count, isFinished and the
-//   auto-removal do not change, but nobody pays for their flight, colours and sizes. A
-//   particle aged unseen has size 0, so drawing turned on again shows no stale spark.
+//   bot), particles are born on the same frames as when drawn but draw no random number
+//   and live exactly the configured life (its mean), and they only age: nobody pays for
+//   their flight, colours, sizes or the generator itself, which an emitter makes on its
+//   first draw. So the count and the end of an unseen emitter may differ from a drawn
+//   one's by the life's variance; the game reads neither. A particle aged unseen has size
+//   0, so drawing turned on again shows no stale spark.
 //
 // Descriptor file (JSON; every key optional; angles in degrees; colours 0..1):
 //   {
@@ -79,6 +81,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Texture.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,7 +172,7 @@ public:
     bool isFinished() const { return !mActive && mParticles.empty(); }
     int getParticleCount() const { return static_cast<int>(mParticles.size()); }
 
-    void setRandomSeed(uint32_t seed) { mRandom.seed(seed); }
+    void setRandomSeed(uint32_t seed);
 
     void onEnter() override;
     void update(float dt) override;
@@ -194,10 +197,8 @@ private:
     };
 
     void emit(const AffineTransform& nodeToWorld);
-    // A birth nobody sees: the life emit() would draw, the rest of its draws skipped.
-    void emitUnseen(unsigned drawsAfterLife);
-    // The draws emit() makes after the life, for the configuration of now.
-    unsigned countDrawsAfterLife() const;
+    // The generator, made (from mSeed) on first use.
+    Random& random();
     // value ± variance
     float spread(float value, float variance);
     // Sets mConfig and the texture from the descriptor (read on first use); false when it
@@ -209,8 +210,9 @@ private:
     RefPtr<Texture> mTexture;
     Vec2 mUvs[4];
     float mAspect = 1.0f; // height / width of the image
-    Random mRandom;
-    float mEmitCarry = 0.0f; // seconds of emission not yet turned into particles
+    uint32_t mSeed = Random::DEFAULT_SEED;
+    std::unique_ptr<Random> mRandom; // a Mersenne Twister's state is 5 KB: made when needed
+    float mEmitCarry = 0.0f;         // seconds of emission not yet turned into particles
     float mElapsed = 0.0f;
     bool mActive = true;
 };

@@ -122,48 +122,63 @@ TEST_F(ParticleEmitterTest, TwoHeadlessRunsGiveTheSameVertices) {
     EXPECT_TRUE(mLog.warnings().empty()) << mLog.warnings().front();
 }
 
-TEST_F(ParticleEmitterTest, UnseenParticlesKeepTheirClockAndTheSequence) {
-    // Frames 0..29 undrawn (as the level bot plays), then drawn: the count every frame, the
-    // auto-removal and, once every particle born unseen has died, the very quads must be
-    // those of a run drawn all along. A miscounted draw shifts every later particle.
+TEST_F(ParticleEmitterTest, UnseenParticlesAreBornOnTimeAndLiveTheirMeanLife) {
+    // One emitter a run, undrawn (as the level bot plays) for its first `unseenFrames`
+    // frames: its count each frame, the frame it removed itself and frame 55's quads.
     struct Run {
         std::vector<int> counts;
         int removedAt = -1;
         std::vector<Vertex> last;
     };
-    auto run = [](int unseenFrames) {
+    auto run = [](const ParticleConfig& config, int unseenFrames) {
         Stage::getInstance().reset();
         HeadlessHost host;
         Scene* scene = Scene::create();
-        ParticleEmitter* emitter = ParticleEmitter::create("particles/sparkle.json");
-        emitter->setRandomSeed(7);
-        emitter->setDuration(2.0f);
-        emitter->setAutoRemoveOnFinish(true);
+        ParticleEmitter* emitter = ParticleEmitter::createWithConfig(config);
         RefPtr<ParticleEmitter> keep(emitter);
         emitter->setPosition(360.0f, 400.0f);
         scene->addChild(emitter);
         Stage::getInstance().runWithScene(scene);
         Run result;
-        for (int frame = 0; frame < 200; ++frame) {
+        for (int frame = 0; frame < 120; ++frame) {
             Stage::getInstance().setDrawingEnabled(frame >= unseenFrames);
             host.runFrames(1);
             result.counts.push_back(emitter->getParticleCount());
             if (result.removedAt < 0 && !emitter->getParent()) {
                 result.removedAt = frame;
             }
-            if (frame == 100) {
+            if (frame == 55) {
                 result.last = vertices();
             }
         }
         return result;
     };
-    const Run drawn = run(0);
-    const Run unseen = run(30);
+
+    // Without a spread of lives, unseen or drawn makes no difference to the clock.
+    ParticleConfig steadyLife = steady(100, 30.0f, 0.5f);
+    steadyLife.duration = 1.0f;
+    steadyLife.autoRemove = true;
+    const Run drawn = run(steadyLife, 0);
+    const Run unseen = run(steadyLife, 200);
     EXPECT_EQ(unseen.counts, drawn.counts);
-    EXPECT_GT(drawn.removedAt, 100);
+    EXPECT_GT(drawn.removedAt, 60);
     EXPECT_EQ(unseen.removedAt, drawn.removedAt);
-    ASSERT_GT(drawn.last.size(), 20u);
-    EXPECT_TRUE(unseen.last == drawn.last);
+
+    // With one: born on the same frames, and each lives exactly the mean life unseen.
+    ParticleConfig spread = steadyLife;
+    spread.lifeVariance = 0.25f;
+    const Run drawnSpread = run(spread, 0);
+    const Run unseenSpread = run(spread, 200);
+    for (int frame = 0; frame < 15; ++frame) { // no particle can die before 0.25 s
+        EXPECT_EQ(unseenSpread.counts[frame], drawnSpread.counts[frame]) << frame;
+    }
+    EXPECT_EQ(unseenSpread.counts, unseen.counts);
+
+    // Watched again, it draws what it emits from then on.
+    const Run watchedLater = run(spread, 50);
+    ASSERT_FALSE(watchedLater.last.empty());
+    const Vertex& quad = watchedLater.last.back();
+    EXPECT_NE(quad.corners[0], quad.corners[3]) << "a particle born in sight has a size";
 }
 
 TEST_F(ParticleEmitterTest, EmitsAtItsRateUpToTheTotal) {
