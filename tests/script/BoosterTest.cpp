@@ -11,6 +11,7 @@
 //   level 4 (3 x 3, no refill): the first tap wins on the last move, a bomb on the board.
 #include "ScriptFixture.h"
 #include "board/Board.h"
+#include "engine/scene/TextLabel.h"
 #include "meta/BoosterExplainDialog.h"
 #include "meta/GameData.h"
 #include "meta/GameState.h"
@@ -277,6 +278,38 @@ TEST_F(BoosterTest, BonusTimeTurnsTheMovesLeftIntoLinePieces) {
         EXPECT_GT(right.x - left.x, 300.0f);
         EXPECT_GE(left.x, 0.0f);
         EXPECT_LE(right.x, 720.0f);
+    }
+}
+
+TEST_F(BoosterTest, AWinStreakSlidesInWithItsCountAndOutAgain) {
+    for (const int streak : {0, 3}) {
+        SCOPED_TRACE("streak " + std::to_string(streak));
+        freshStage();
+        for (int i = 0; i < streak; ++i) {
+            GameData::getInstance()->enterGame();
+            GameData::getInstance()->leaveGame(true);
+        }
+        ASSERT_EQ(run("level 1\n").status, ScriptRunner::STATUS_OK);
+        Node* badge = BoosterBar::_instance->mWinMark;
+        ASSERT_NE(badge, nullptr);
+        // In after 0.8 s, its pulse of 40 frames, 2 s, and out in 0.8 s.
+        const struct {
+            int frames;
+            bool shown;
+        } moments[] = {{0, false}, {60, true}, {150, true}, {260, false}};
+        int at = 0;
+        for (const auto& moment : moments) {
+            ASSERT_EQ(run("frames " + std::to_string(moment.frames - at) + "\n").status,
+                      ScriptRunner::STATUS_OK);
+            at = moment.frames;
+            const bool onScreen = badge->getPositionX() < 720.0f;
+            EXPECT_EQ(onScreen, moment.shown && streak > 0) << "frame " << moment.frames;
+        }
+        if (streak > 0) {
+            const auto* label = dynamic_cast<TextLabel*>(Node::findByName(badge, "label"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->getString(), "3");
+        }
     }
 }
 
