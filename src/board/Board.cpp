@@ -484,6 +484,7 @@ void Board::resetTurnState() {
     mRoadTimer = 0.0f;
     mTutorialTurns = 0;
     mMovePlayed = false;
+    mBoosterPlayed = false;
     mSettled = true;
     mHintCandies.clear();
     mHintCandies.reserve(HINT_CAPACITY);

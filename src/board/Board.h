@@ -251,6 +251,7 @@ public:
     float mRoadTimer = 0.0f;              // idle seconds before the road arrows
     int32_t mTutorialTurns = 0;           // tutorial turns left
     bool mMovePlayed = false;             // a group was released since the last turn start
+    bool mBoosterPlayed = false;          // a booster was applied since the board last settled
     // Nothing exploded or fell since the frame update last found every piece at rest (a
     // board just filled is settled).
     bool mSettled = true;

@@ -50,6 +50,7 @@ bool BoosterController::useBooster() {
     if (!piece || type <= BOOSTER_NONE || type >= BOOSTER_TYPE_COUNT) {
         return false;
     }
+    mBoard.mBoosterPlayed = true;
     mBoard.showEffect(SpawnManager::getInstance()->spawnBoosterUseEffect(type),
                       mBoard.getCellCenter(cell->mRow, cell->mCol), EFFECT_SECONDS, 1.0f, true);
     if (type == BOOSTER_HAMMER) {

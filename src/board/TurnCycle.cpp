@@ -129,6 +129,7 @@ void TurnCycle::update(float dt) {
     showFiveMovesWarning();
     if (mBoard.mPendingGroups.isEmpty()) {
         prepareTurn();
+        releaseBoosterClaims();
     }
     changeBoardSurface();
     Level* level = mBoard.mLevel;
@@ -198,6 +199,22 @@ void TurnCycle::updateBoosterBar() {
         mBoard.mState == Board::BOARD_READY || mBoard.mState == Board::BOARD_BOOSTER;
     bar->setEnabled(waiting && isAtRest() && mBoard.mCooldown <= 0.0f && !GameState::_isEnded &&
                     mBoard.mTutorialTurns == 0);
+}
+
+void TurnCycle::releaseBoosterClaims() {
+    if (!mBoard.mBoosterPlayed) {
+        return;
+    }
+    mBoard.mBoosterPlayed = false;
+    for (int row = 0; row < mBoard.mRows; ++row) {
+        for (int col = 0; col < mBoard.mCols; ++col) {
+            CandySprite* piece = mBoard.mCandies[row][col];
+            if (piece && piece->moveState == CandySprite::MOVE_REST) {
+                piece->claimed = false;
+                piece->exploding = false;
+            }
+        }
+    }
 }
 
 void TurnCycle::endBusy() {

@@ -80,6 +80,9 @@ private:
     void updateBoosterBar();
     // A busy spell is over: back to waiting for the player (armed, if a booster is).
     void endBusy();
+    // A booster's blast has settled: what it took and left standing is free again, as a
+    // turn start frees it after a move (a booster is no move, so no turn starts).
+    void releaseBoosterClaims();
     // A lit fire house serves every fire-house target still open: one flame flies to each,
     // and the lamp leaves the board.
     void flyLampToTargets(CandySprite* lamp);

@@ -8,7 +8,9 @@
 //     pieces, a bomb among them;
 //   level 3 (3 x 3, no refill): the first tap wins with 5 moves left and 3 coloured
 //     pieces;
-//   level 4 (3 x 3, no refill): the first tap wins on the last move, a bomb on the board.
+//   level 4 (3 x 3, no refill): the first tap wins on the last move, a bomb on the board;
+//   level 5 (4 x 5, refilled): a horizontal line piece (2, 0) in the row of a three-layer
+//     crate (2, 3).
 #include "ScriptFixture.h"
 #include "board/Board.h"
 #include "engine/scene/TextLabel.h"
@@ -142,6 +144,19 @@ TEST_F(BoosterTest, WhatABoosterDoesToTheBlockersItHits) {
     result = run("seed 1\nlevel 1\nbooster line 5 3\ndump\n");
     ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
     EXPECT_EQ(pieceAt(lastDump(result.out), 5, 3), NORMAL_BLOCK_2);
+}
+
+TEST_F(BoosterTest, ABlockerABoosterLeftStandingIsHitByTheNextOne) {
+    // The hammer sets the line piece off, whose sweep takes one layer of the crate; a
+    // booster is no move, so no turn start follows, yet the next booster's line must still
+    // hit what the first left standing.
+    const Result result =
+        run("seed 1\nlevel 5\nbooster hammer 2 0\ndump\nbooster line 2 4\ndump\n");
+    ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
+    const size_t first = result.out.find('\n');
+    EXPECT_EQ(pieceAt(lastDump(result.out.substr(0, first + 1)), 2, 3), NORMAL_BLOCK_2);
+    EXPECT_EQ(pieceAt(lastDump(result.out), 2, 3), NORMAL_BLOCK_1);
+    EXPECT_EQ(lastDump(result.out)["moves"].GetInt(), 20);
 }
 
 TEST_F(BoosterTest, ARefusedBoosterStaysArmedAndIsSpentOnceWhereItTakes) {
