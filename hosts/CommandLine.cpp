@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "script/BotPolicy.h"
 #include "script/BotWorkers.h"
+#include "script/DialogCatalogue.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -39,7 +40,8 @@ void CommandLine::printUsage(std::FILE* out) {
         "usage: tavrona [--headless] [--frames N] [--screenshot FILE.png]\n"
         "               [--assets DIR] [--store FILE] [--levels FILE] [--level N]\n"
         "               [--script FILE|-] [--event-log FILE]\n"
-        "               [--record FILE [--seed S]] [--verbose]\n"
+        "               [--record FILE [--seed S]] [--dialog NAME [ARGUMENT]]\n"
+        "               [--fake-store] [--verbose]\n"
         "       tavrona bot [OPTIONS]  play levels many times headless and tabulate\n"
         "                              how they went (tavrona bot --help)\n"
         "  --headless        no window: silent renderer, fixed 1/60 s steps\n"
@@ -57,9 +59,12 @@ void CommandLine::printUsage(std::FILE* out) {
         "  --record FILE     with --level, in the window: write what the player does as a\n"
         "                    script that replays it headless (1/60 s frames exactly)\n"
         "  --seed S          with --record: srand(S) before the level (default: clock)\n"
+        "  --dialog NAME     show dialog NAME on a plain scene (%s), with an\n"
+        "                    argument where it takes one (BoosterBuyDlg bomb)\n"
+        "  --fake-store      the local Java side sells, shows adverts and always succeeds\n"
         "  --verbose         print the debug lines too (a debug build always does)\n"
         "  --help, -h        print this and exit\n",
-        HEADLESS_FRAMES);
+        HEADLESS_FRAMES, DialogCatalogue::names().c_str());
 }
 
 void CommandLine::printBotUsage(std::FILE* out) {
@@ -183,7 +188,7 @@ int CommandLine::parseGame(int argc, char** argv, CommandLineOptions& options, s
         const bool takesValue = arg == "--frames" || arg == "--screenshot" || arg == "--assets" ||
                                 arg == "--store" || arg == "--levels" || arg == "--level" ||
                                 arg == "--script" || arg == "--event-log" || arg == "--record" ||
-                                arg == "--seed";
+                                arg == "--seed" || arg == "--dialog";
         if (takesValue && i + 1 >= argc) {
             std::fprintf(err, "tavrona: %s needs a value\n", arg.c_str());
             printUsage(err);
@@ -232,6 +237,24 @@ int CommandLine::parseGame(int argc, char** argv, CommandLineOptions& options, s
             }
             options.seed = static_cast<unsigned>(seed);
             options.seedGiven = true;
+        } else if (arg == "--dialog") {
+            options.dialog = argv[++i];
+            const DialogOpener* opener = DialogCatalogue::find(options.dialog);
+            if (!opener) {
+                std::fprintf(err, "tavrona: no dialog '%s' (known: %s)\n",
+                             shown(options.dialog).c_str(), DialogCatalogue::names().c_str());
+                return 2;
+            }
+            // The argument is the next word, when the dialog takes one and one follows.
+            const bool given = opener->takesArgument() && i + 1 < argc && argv[i + 1][0] != '-';
+            const std::string word = given ? argv[++i] : "";
+            if (!opener->findArgument(word, options.dialogArgument)) {
+                std::fprintf(err, "tavrona: --dialog %s: '%s' is not one of %s\n",
+                             options.dialog.c_str(), shown(word).c_str(), opener->arguments);
+                return 2;
+            }
+        } else if (arg == "--fake-store") {
+            options.fakeStore = true;
         } else if (arg == "--help" || arg == "-h") {
             printUsage(out);
             return 0;
@@ -267,6 +290,13 @@ int CommandLine::parseGame(int argc, char** argv, CommandLineOptions& options, s
     }
     if (options.seedGiven && options.recordPath.empty()) {
         std::fprintf(err, "tavrona: --seed goes with --record (a script has its own seed)\n");
+        return 2;
+    }
+    if (!options.dialog.empty() &&
+        (options.level > 0 || !options.scriptPath.empty() || !options.recordPath.empty())) {
+        std::fprintf(err, "tavrona: --dialog shows a dialog on a scene of its own; drop "
+                          "--level, --script and --record (a script opens dialogs with "
+                          "'open')\n");
         return 2;
     }
     return -1;

@@ -2,7 +2,8 @@
 //
 //   tavrona [--headless] [--frames N] [--screenshot FILE.png] [--assets DIR]
 //           [--store FILE] [--levels FILE] [--level N] [--script FILE|-]
-//           [--event-log FILE] [--record FILE [--seed S]] [--verbose]
+//           [--event-log FILE] [--record FILE [--seed S]] [--dialog NAME [ARGUMENT]]
+//           [--fake-store] [--verbose]
 //   tavrona bot [--levels FILE] [--from A] [--to B] [--runs K] [--policy greedy|random]
 //               [--seed S] [--jobs N] [--json] [--assets DIR] [--store FILE] [--verbose]
 //
@@ -33,6 +34,9 @@ struct CommandLineOptions {
     bool seedGiven = false; // without --seed a recording takes its seed from the clock
     unsigned seed = 0;
     bool verbose = false; // debug lines too
+    std::string dialog;   // a dialog to show on a plain scene, by its layout name
+    std::string dialogArgument;
+    bool fakeStore = false; // the local Java side sells and always succeeds
     // tavrona bot
     bool bot = false;
     bool botJson = false;

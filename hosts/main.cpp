@@ -32,6 +32,8 @@
 #include "play/SoundManager.h"
 #include "script/BotWorkers.h"
 #include "script/CrashGuard.h"
+#include "script/DialogCatalogue.h"
+#include "script/DialogPreviewScene.h"
 #include "script/LevelBot.h"
 #include "script/ScriptRecorder.h"
 #include "script/ScriptRunner.h"
@@ -186,9 +188,16 @@ std::string defaultAssetsDir() {
     return (slash == std::string::npos ? std::string(".") : exeDir.substr(0, slash)) + "/assets";
 }
 
-// Starts the run's first scene: level N's board when --level asks for one, otherwise the
-// app's own first screen. False when the level does not exist.
+// Starts the run's first scene: level N's board when --level asks for one, a dialog on a
+// plain scene for --dialog, otherwise the app's own first screen. False when the level
+// does not exist.
 bool startFirstScene(const Options& options) {
+    if (!options.dialog.empty()) {
+        LevelViewScene::loadArt();
+        Stage::getInstance().runWithScene(DialogPreviewScene::create(
+            *DialogCatalogue::find(options.dialog), options.dialogArgument));
+        return true;
+    }
     if (options.level == 0) {
         TavronaApp::getInstance()->runFirstScene();
         return true;
@@ -387,6 +396,7 @@ int main(int argc, char** argv) {
     }
     GameData::setStore(&store);
     SoundManager::setStore(&store);
+    LocalBridge::getInstance().setFakeStore(options.fakeStore);
     // The log is open before the app's start-up, so it holds every call the game makes.
     if (!options.eventLogPath.empty() &&
         !LocalBridge::getInstance().openEventLog(options.eventLogPath)) {

@@ -5,6 +5,7 @@
 #include "app/TavronaApp.h"
 #include "board/Board.h"
 #include "bridge/GGBridge.h"
+#include "bridge/LocalBridge.h"
 #include "engine/core/Log.h"
 #include "engine/core/Stage.h"
 #include "engine/event/InputRouter.h"
@@ -19,6 +20,8 @@
 #include "play/LevelViewScene.h"
 #include "script/BoardProbe.h"
 #include "script/CrashGuard.h"
+#include "script/DialogCatalogue.h"
+#include "script/DialogPreviewScene.h"
 #include "script/ScreenProbe.h"
 #include "script/StateDump.h"
 
@@ -111,6 +114,9 @@ const ScriptRunner::Command ScriptRunner::szCommands[] = {
      false},
     {"grant", 3, "booster hammer|line|bomb|colour N", &ScriptRunner::doGrant, false},
     {"clock", 2, "set UNIX-SECONDS | clock advance SECONDS", &ScriptRunner::doClock, false},
+    {"open", 1, "NAME [ARGUMENT]", &ScriptRunner::doOpen, true},
+    {"open", 2, "NAME [ARGUMENT]", &ScriptRunner::doOpen, true},
+    {"answer", 2, "METHOD true|false", &ScriptRunner::doAnswer, false},
 };
 
 ScriptRunner::ScriptRunner(std::ostream& out, std::ostream& err) : mOut(out), mErr(err) {}
@@ -497,6 +503,47 @@ bool ScriptRunner::doCallbackReward(const Words& words) {
     }
     GGBridge::rewardedVideoOnRedward(static_cast<int>(code));
     mHost.runFrames(1);
+    return true;
+}
+
+bool ScriptRunner::doOpen(const Words& words) {
+    const DialogOpener* opener = DialogCatalogue::find(words[1]);
+    if (!opener) {
+        return fail(STATUS_SCRIPT_ERROR,
+                    "open: no dialog '" + words[1] + "' (known: " + DialogCatalogue::names() + ")");
+    }
+    std::string argument;
+    if (!opener->findArgument(words.size() > 2 ? words[2] : std::string(), argument)) {
+        return fail(STATUS_SCRIPT_ERROR, opener->takesArgument()
+                                             ? "open " + words[1] + ": '" + words[2] +
+                                                   "' is not one of " + opener->arguments
+                                             : "open " + words[1] + " takes no argument");
+    }
+    if (mTouchDown) {
+        return fail(STATUS_SCRIPT_ERROR, "open: a touch is still down (release it first)");
+    }
+    if (!mArtLoaded) {
+        LevelViewScene::loadArt();
+        mArtLoaded = true;
+    }
+    if (Scene* shown = ScreenProbe::getShownScene()) {
+        opener->open(shown, argument);
+    } else {
+        // The plain scene opens the dialog itself when it takes over, at the next frame.
+        Stage::getInstance().runWithScene(DialogPreviewScene::create(*opener, argument));
+    }
+    return stepUntilSettled(true, "open");
+}
+
+bool ScriptRunner::doAnswer(const Words& words) {
+    if (words[2] != "true" && words[2] != "false") {
+        return fail(STATUS_SCRIPT_ERROR, "answer: '" + words[2] + "' is not true or false");
+    }
+    LocalBridge::getInstance().setAnswer(words[1], words[2] == "true");
+    // Whether the store sells is asked once, at start-up: ask again.
+    if (words[1] == "isUseIab") {
+        GGBridge::init();
+    }
     return true;
 }
 

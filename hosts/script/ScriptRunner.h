@@ -60,6 +60,10 @@
 //   callback pay PRODUCT ok|fail   the store's answer to a purchase, through the same
 //                      native entry as the Java side's (a failure never calls back)
 //   callback reward CODE           a rewarded video finished, likewise
+//   open NAME [ARGUMENT]  shows dialog NAME (DialogCatalogue) as the game would, over
+//                      the running scene or on a plain one, and waits until it is in place
+//   answer METHOD true|false   what the local Java side answers to a yes/no question
+//                      ("isUseIab", "hasInterstitial", "hasRewardVideoAds", ...)
 //   dump               the live state as JSON
 //   dump-level N       level N of the catalogue, decoded, as JSON
 //   at FRAME [COMMAND] step frames until FRAME frames have run since the last `level`
@@ -177,6 +181,8 @@ private:
     bool doKey(const Words& words);
     bool doCallbackPay(const Words& words);
     bool doCallbackReward(const Words& words);
+    bool doOpen(const Words& words);
+    bool doAnswer(const Words& words);
     bool doDump(const Words& words);
     bool doDumpLevel(const Words& words);
     bool doLaunch(const Words& words);

@@ -87,7 +87,8 @@ void writeIntArray(JsonWriter& out, const char* name, const int* values, int cou
     out.EndArray();
 }
 
-// The fields every dump has, board or not: the frame and the player's progress.
+// The fields every dump has, board or not: the frame and the player's progress (coins,
+// top level, booster stocks, and the day of the daily bonus that may be collected now).
 void writeProgress(JsonWriter& out, uint64_t frame) {
     out.Key("frame");
     out.Uint64(frame);
@@ -102,6 +103,12 @@ void writeProgress(JsonWriter& out, uint64_t frame) {
         out.Int(GameData::getInstance()->getBoosterCount(type));
     }
     out.EndObject();
+    out.Key("dailyDay");
+    if (const int day = GameData::getInstance()->getCollectableDailyDay()) {
+        out.Int(day);
+    } else {
+        out.Null();
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Stage.h"
 #include "engine/platform/jni/JavaSide.h"
+#include "meta/BalanceWatchers.h"
 #include "meta/GameData.h"
 
 #include <map>
@@ -118,7 +119,13 @@ void GGBridge::sendStatsLogEvent(const char* event, const char* label) {
 }
 
 void GGBridge::buyProduct(const char* productId) {
-    callStaticVoidMethodWithString(getClassPath(APP_ACTIVITY).c_str(), "buyProduct", productId);
+    const char* product = orEmpty(productId);
+    // Recorded before the store is asked, so that its answer finds the request even when
+    // it comes after a kill.
+    if (CoinPack::findEntry(product) >= 0) {
+        GameData::getInstance()->addPurchaseRequest(product);
+    }
+    callStaticVoidMethodWithString(getClassPath(APP_ACTIVITY).c_str(), "buyProduct", product);
 }
 
 bool GGBridge::hasInterstitialAd() {
@@ -221,13 +228,19 @@ void GGBridge::creditPurchase(const std::string& productId) {
         return;
     }
     const CoinPack& pack = CoinPack::get(entry);
+    if (!GameData::getInstance()->creditPurchase(pack.productId, pack.coins)) {
+        LOG_WARNING(TAG,
+                    "purchase of %s answered, but none is waiting (answered already, or never "
+                    "asked for); not credited again",
+                    pack.productId);
+        return;
+    }
     if (_payReceiver.callback) {
         // A copy: the shop may close, and clear itself, from inside its own callback.
         const std::function<void(int)> receiver = _payReceiver.callback;
         receiver(entry);
-    } else {
-        GameData::getInstance()->addTotalGold(pack.coins);
     }
+    BalanceWatchers::notifyChanged();
     sendStatsPayInfo(pack.price, static_cast<float>(pack.coins));
 }
 

@@ -20,11 +20,15 @@
 //   dialog closed in between is dropped, and is never stored for later.
 // - Receivers: the dialogs that take rewards and purchases register themselves while they
 //   are open (setRewardReceiver, setPayReceiver) and clear themselves when they close.
-//   The bridge therefore depends on no dialog, only on the progress store: a purchase
-//   with no open shop credits the pack's coins directly.
-// - Each callback is one credit: a purchase callback for a known product pays its pack
-//   once (a failed purchase never calls back), an unknown, empty or undecodable product
-//   id is ignored with a warning.
+//   The bridge therefore depends on no dialog, only on the progress store (and the
+//   balance watchers beside it): the bridge credits a purchase itself, then tells the
+//   open shop, if there is one, and every screen that shows the balance.
+// - Each purchase is credited once: buyProduct records the request in the progress store
+//   before it asks the store, and a purchase callback credits a recorded request of its
+//   product (coins added and request taken off in one write). A callback repeated for
+//   one purchase, or one for a purchase the game never asked for, finds no request and is
+//   ignored with a warning; an unknown, empty or undecodable product id likewise. A
+//   failed purchase never calls back, and its request waits harmlessly.
 //
 // Threads: the operations and the receivers are main-thread only. onNativePayFinish and
 // rewardedVideoOnRedward may be called on any thread. getTopLevel may be called on any
@@ -96,6 +100,7 @@ public:
     static void sendStatsPayInfo(float price, float coins);
     // Event and label from StatsEvent; a null label is sent as "".
     static void sendStatsLogEvent(const char* event, const char* label);
+    // Records a request for a known pack (GameData::addPurchaseRequest), then asks.
     static void buyProduct(const char* productId);
     static bool hasInterstitialAd();
     static bool hasRewardVideoAds();
@@ -113,8 +118,9 @@ public:
     static void showPopWindow();
 
     // --- Receivers (main thread) -------------------------------------------------------
-    // The open coin shop takes completed purchases as shop entries (CoinPack). One
-    // receiver at a time: a new one replaces the old. clear only clears `owner`'s.
+    // The open coin shop hears each credited purchase as its shop entry (CoinPack), once
+    // the coins are in the balance. One receiver at a time: a new one replaces the old.
+    // clear only clears `owner`'s.
     static void setPayReceiver(const void* owner, std::function<void(int entry)> receiver);
     static void clearPayReceiver(const void* owner);
     // The open dialog that waits for reward `code`.

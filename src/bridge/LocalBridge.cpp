@@ -1,5 +1,6 @@
 #include "bridge/LocalBridge.h"
 
+#include "bridge/GGBridge.h"
 #include "engine/core/Log.h"
 
 #include <cstdio>
@@ -78,14 +79,25 @@ bool LocalBridge::callVoid(const std::string& classPath, const std::string& meth
     return false;
 }
 
+void LocalBridge::setAnswer(const std::string& method, bool answer) {
+    if (answer) {
+        mTrueAnswers.insert(method);
+    } else {
+        mTrueAnswers.erase(method);
+    }
+}
+
 bool LocalBridge::callBool(const std::string& classPath, const std::string& method) {
     write(classPath, method, "");
-    return false;
+    return mFakeStore || mTrueAnswers.count(method) > 0;
 }
 
 bool LocalBridge::callVoidString(const std::string& classPath, const std::string& method,
                                  const std::string& text) {
     write(classPath, method, quote(text));
+    if (mFakeStore && method == "buyProduct") {
+        GGBridge::onNativePayFinish(text);
+    }
     return false;
 }
 
@@ -97,6 +109,9 @@ bool LocalBridge::callVoidStringString(const std::string& classPath, const std::
 
 bool LocalBridge::callVoidInt(const std::string& classPath, const std::string& method, int value) {
     write(classPath, method, std::to_string(value));
+    if (mFakeStore && method == "showRewardVideoAds") {
+        GGBridge::rewardedVideoOnRedward(value);
+    }
     return false;
 }
 

@@ -1,9 +1,15 @@
 // LocalBridge: the Java side of a desktop or headless build, where there is no JVM.
 //
-// Adverts and purchases are unavailable (every boolean question answers false, so the
-// shop shows its advert layout and every video offer counts as not ready) and nothing is
-// ever called back. When an event log is open, every call the game makes into the Java
-// side is written to it as one line, so a run's analytics can be read or compared:
+// By default adverts and purchases are unavailable (every boolean question answers false,
+// so the shop shows its advert layout and every video offer counts as not ready) and
+// nothing is ever called back. Two switches stand in for a real Java side where a tool or
+// a tester needs one: setAnswer makes a boolean question ("isUseIab", "hasInterstitial",
+// "hasRewardVideoAds", "isAdsBigBanner") answer true, and setFakeStore makes the bridge
+// act as a store and an advert network that always succeed: every question answers true,
+// and each purchase or rewarded video asked for calls back, through the same native entry
+// points as the Java side, as soon as it is asked (the game credits it on its next frame).
+// When an event log is open, every call the game makes into the Java side is written to
+// it as one line, so a run's analytics can be read or compared:
 //   AppActivity.sendStatsLogEvent("enter_winlose","win")
 //   AppActivity.sendLevelLog(12,1)
 // Strings are quoted with \" \\ and \u00XX escapes, so one call is always one line.
@@ -17,6 +23,7 @@
 #include "engine/platform/jni/JavaSide.h"
 
 #include <fstream>
+#include <set>
 #include <string>
 
 class LocalBridge : public JavaSide {
@@ -26,6 +33,11 @@ public:
     // Starts writing calls to `path` (truncated); an empty path stops writing. False, with
     // a warning, when the file cannot be opened.
     bool openEventLog(const std::string& path);
+    // What the boolean question `method` answers from now on (false until set).
+    void setAnswer(const std::string& method, bool answer);
+    // Every question answers true and every purchase and video calls back at once.
+    void setFakeStore(bool fake) { mFakeStore = fake; }
+    bool isFakeStore() const { return mFakeStore; }
 
     bool callVoid(const std::string& classPath, const std::string& method) override;
     bool callBool(const std::string& classPath, const std::string& method) override;
@@ -47,4 +59,6 @@ private:
 
     std::ofstream mLog;
     std::string mPath;
+    std::set<std::string> mTrueAnswers;
+    bool mFakeStore = false;
 };

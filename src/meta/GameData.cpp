@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "level/BoosterType.h"
+#include "meta/ShopTables.h"
 
 #include <algorithm>
 #include <climits>
@@ -24,6 +25,8 @@ const char* const KEY_RATE_TIME = "time_rate";
 const char* const KEY_RATE_OK = "rateok";
 const char* const KEY_VIDEO_ADS_TIME = "videoAdsTime";
 const char* const KEY_HAS_IAB = "has_iab";
+// Followed by a product id: purchases of it asked of the store and not answered yet.
+const char* const KEY_PAY_PENDING = "payPending_";
 
 // Indexed by BoosterType - 1.
 const char* const szBoosterKeys[] = {"boosterHammer", "boosterHV", "boosterBomb", "boosterRubic"};
@@ -284,11 +287,17 @@ void GameData::setTotalGold(int gold) {
     flush();
 }
 
+void GameData::writeGoldGain(int gold) {
+    if (gold > 0) {
+        writeTotalGold(static_cast<int64_t>(getTotalGold()) + gold);
+    }
+}
+
 void GameData::addTotalGold(int gold) {
     if (gold <= 0) {
         return;
     }
-    writeTotalGold(static_cast<int64_t>(getTotalGold()) + gold);
+    writeGoldGain(gold);
     flush();
 }
 
@@ -315,7 +324,7 @@ int GameData::getBoosterCount(int type) const {
     return isBoosterType(type) ? mBoosterStock[type - 1] : 0;
 }
 
-void GameData::addBooster(int type, int count) {
+void GameData::writeBoosterGain(int type, int count) {
     if (!isBoosterType(type)) {
         return;
     }
@@ -324,6 +333,13 @@ void GameData::addBooster(int type, int count) {
         static_cast<int64_t>(readInteger(key, DEFAULT_BOOSTER_STOCK, 0, INT32_MAX)) + count;
     mBoosterStock[type - 1] = clampToInt(stock);
     mStore.setIntegerForKey(key, mBoosterStock[type - 1]);
+}
+
+void GameData::addBooster(int type, int count) {
+    if (!isBoosterType(type)) {
+        return;
+    }
+    writeBoosterGain(type, count);
     flush();
 }
 
@@ -336,6 +352,52 @@ void GameData::decreaseBooster(int type) {
     mBoosterStock[type - 1] = std::max(stock - 1, 0);
     mStore.setIntegerForKey(key, mBoosterStock[type - 1]);
     flush();
+}
+
+bool GameData::buyBooster(int type, int count, int price) {
+    if (!isBoosterType(type) || count < 0 || price < 0) {
+        return false;
+    }
+    // Both read before the first change, so a mend of either cannot flush half of it.
+    const int balance = getTotalGold();
+    readInteger(szBoosterKeys[type - 1], DEFAULT_BOOSTER_STOCK, 0, INT32_MAX);
+    if (balance < price) {
+        return false;
+    }
+    writeTotalGold(balance - price);
+    writeBoosterGain(type, count);
+    flush();
+    return true;
+}
+
+// --- Store purchases -------------------------------------------------------------------
+
+void GameData::addPurchaseRequest(const std::string& productId) {
+    const std::string key = KEY_PAY_PENDING + productId;
+    mStore.setIntegerForKey(
+        key, clampToInt(static_cast<int64_t>(readInteger(key, 0, 0, INT32_MAX)) + 1));
+    flush();
+}
+
+int GameData::getPurchaseRequests(const std::string& productId) {
+    return readInteger(KEY_PAY_PENDING + productId, 0, 0, INT32_MAX);
+}
+
+bool GameData::creditPurchase(const std::string& productId, int coins) {
+    const std::string key = KEY_PAY_PENDING + productId;
+    const int pending = readInteger(key, 0, 0, INT32_MAX);
+    getTotalGold();
+    if (pending == 0) {
+        return false;
+    }
+    if (pending == 1) {
+        mStore.deleteValueForKey(key);
+    } else {
+        mStore.setIntegerForKey(key, pending - 1);
+    }
+    writeGoldGain(coins);
+    flush();
+    return true;
 }
 
 // --- Daily bonus -----------------------------------------------------------------------
@@ -396,6 +458,15 @@ int64_t GameData::getDailyBonusWait() {
     return std::max<int64_t>(Clock::startOfNextLocalDay(last) - now, 0);
 }
 
+int GameData::getCollectableDailyDay() {
+    const int64_t last = getLastDailyRewardTime();
+    const int64_t now = mClock->now();
+    if (Clock::localDayNumber(now) <= Clock::localDayNumber(last)) {
+        return 0;
+    }
+    return isDayMissed(last, now) ? 1 : mSequenceDay + 1;
+}
+
 bool GameData::clearMissedDailyBonus() {
     if (!isDayMissed(getLastDailyRewardTime(), mClock->now())) {
         return false;
@@ -410,13 +481,28 @@ int GameData::collectDailyBonus() {
     if (Clock::localDayNumber(now) <= Clock::localDayNumber(last)) {
         return 0;
     }
+    // Read before the first change, so that a mend of a stored value cannot flush half of
+    // the collection.
+    getTotalGold();
+    for (int type = BOOSTER_HAMMER; type <= BOOSTER_COLOR; ++type) {
+        readInteger(szBoosterKeys[type - 1], DEFAULT_BOOSTER_STOCK, 0, INT32_MAX);
+    }
     if (isDayMissed(last, now)) {
         writeSequenceDay(0);
     }
     writeSequenceDay((mSequenceDay + 1) % DAILY_BONUS_DAYS);
     writeTimeStamp(KEY_DAILY_REWARD_TIME, Clock::startOfLocalDay(now));
+    const int day = mSequenceDay == 0 ? DAILY_BONUS_DAYS : mSequenceDay;
+    for (int index = 0; index < ShopTables::DAILY_REWARDS_PER_DAY; ++index) {
+        const DailyReward reward = ShopTables::getDailyReward(day, index);
+        if (reward.kind == DailyReward::KIND_COINS) {
+            writeGoldGain(reward.amount);
+        } else {
+            writeBoosterGain(reward.kind, reward.amount);
+        }
+    }
     flush();
-    return mSequenceDay == 0 ? DAILY_BONUS_DAYS : mSequenceDay;
+    return day;
 }
 
 // --- Rate prompt -----------------------------------------------------------------------
@@ -496,12 +582,29 @@ void GameData::videoAdsWatch() {
     flush();
 }
 
+void GameData::takeVideoReward(int type) {
+    if (isBoosterType(type)) {
+        readInteger(szBoosterKeys[type - 1], DEFAULT_BOOSTER_STOCK, 0, INT32_MAX);
+    }
+    writeTimeStamp(KEY_VIDEO_ADS_TIME, mClock->now());
+    mVideoAdsCountdown = VIDEO_ADS_COOLDOWN;
+    writeBoosterGain(type, 1);
+    flush();
+}
+
 int64_t GameData::getAdsNextAvailableTime(int offer) {
     return readTimeStamp(levelKey("Ad", offer));
 }
 
 void GameData::setAdsClickTime(int offer) {
     writeTimeStamp(levelKey("Ad", offer), mClock->now());
+    flush();
+}
+
+void GameData::useAdOffer(int offer, int coins) {
+    getTotalGold();
+    writeTimeStamp(levelKey("Ad", offer), mClock->now());
+    writeGoldGain(coins);
     flush();
 }
 

@@ -35,6 +35,7 @@
 //     "videoAdsTime"        int   0       free video reward last taken; 0 never
 //     "Ad%d"                int   0       timed shop offer %d last used; 0 never
 //     "has_iab"             bool  false   at least one coin purchase was completed
+//     "payPending_<id>"     int   0       purchases of product <id> asked, not answered
 //
 //   An absent "LastDailyRewardTime" reads as the current day's local midnight minus 86400,
 //   so a new player may collect at once. The sound settings "bgMusicOn" and
@@ -121,6 +122,8 @@ public:
     void setLevelCount(int count);
     // Writes pending changes; false when the store could not be written (it logged why).
     bool flush();
+    // Seconds since the epoch on the clock the economy is counted by (setClock).
+    int64_t now() const { return mClock->now(); }
 
     // --- Cached values -----------------------------------------------------------------
     // Highest unlocked level, 1..MAX_TOP_LEVEL and within the catalogue. Any thread.
@@ -177,6 +180,25 @@ public:
     void addBooster(int type, int count);
     // One booster used; the stock never goes below 0. Other types do nothing.
     void decreaseBooster(int type);
+    // Buys `count` boosters of `type` for `price` coins: the coins and the stock change in
+    // one write, so a kill never takes the coins without the boosters. False, changing
+    // nothing, when the balance is below the price, the type is not a booster or a figure
+    // is negative.
+    bool buyBooster(int type, int count, int price);
+
+    // --- Store purchases ---------------------------------------------------------------
+    // Each purchase the game asks of the store is recorded ("payPending_" + product id,
+    // a count) before the store is asked, and the store's answer credits a recorded one
+    // only: so an answer repeated for one purchase, or one arriving again after a kill,
+    // is never credited twice, and a purchase answered after a restart still is.
+    // A purchase of `productId` is about to be asked of the store.
+    void addPurchaseRequest(const std::string& productId);
+    // Purchases of `productId` asked and not answered yet.
+    int getPurchaseRequests(const std::string& productId);
+    // The store completed a purchase of `productId`: when one was asked, adds `coins` and
+    // takes the request off in one write and returns true; otherwise changes nothing and
+    // returns false.
+    bool creditPurchase(const std::string& productId, int coins);
 
     // --- Daily bonus -------------------------------------------------------------------
     void clearSequenceDay();
@@ -189,12 +211,17 @@ public:
     bool canCollectDailyBonus();
     // Seconds until the bonus may be collected; 0 when it may be now.
     int64_t getDailyBonusWait();
+    // The day 1..7 a collection now would pay (day 1 again after a missed calendar day);
+    // 0 when today's bonus was taken already. Changes nothing.
+    int getCollectableDailyDay();
     // Restarts the bonus at its first day when a whole calendar day went by without a
     // collection; returns whether it did. The daily-bonus dialog calls it when it opens.
     bool clearMissedDailyBonus();
-    // Collects today's bonus: restarts a missed run of days, moves to the next day and
-    // records the collection at today's local midnight. Returns the day collected, 1..7,
-    // for the dialog to pay; 0 (and nothing changed) when today's was collected already.
+    // Collects today's bonus: restarts a missed run of days, moves to the next day,
+    // records the collection at today's local midnight and pays the day's two rewards
+    // (ShopTables.h), all in one write, so a kill never leaves the day taken and its
+    // rewards unpaid. Returns the day collected, 1..7; 0 (and nothing changed) when
+    // today's was collected already.
     int collectDailyBonus();
 
     // --- Rate prompt -------------------------------------------------------------------
@@ -212,10 +239,15 @@ public:
     void calVideoAds();
     // The free video reward was taken now: the countdown restarts.
     void videoAdsWatch();
+    // The free video reward of one booster of `type` was taken now: the countdown
+    // restarts and the booster is added in one write. Other types only restart it.
+    void takeVideoReward(int type);
     // When timed shop offer `offer` was last used (seconds since the epoch), 0 for never.
     // The caller adds the offer's cool-down.
     int64_t getAdsNextAvailableTime(int offer);
     void setAdsClickTime(int offer);
+    // Advert offer `offer` was used now and pays `coins`: both in one write.
+    void useAdOffer(int offer, int coins);
     void setUserIabed();
 
 private:
@@ -232,6 +264,9 @@ private:
     void writeLevelMaxScore(int level, int score);
     void writeTotalGold(int64_t gold);
     void writeSequenceDay(int day);
+    // Adds to the balance or a stock without flushing (saturating, never below 0).
+    void writeGoldGain(int gold);
+    void writeBoosterGain(int type, int count);
     void writeTimeStamp(const std::string& key, int64_t t);
 
     // Reads an int, giving `fallback` when absent; a value of another type is removed and

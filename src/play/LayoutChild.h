@@ -8,6 +8,7 @@
 //
 // Usage:
 //   auto* score = LayoutChild::find<TextLabel>(root, "dialog/TargetBar.csb", "lbl_score");
+//   LayoutChild::replacePlaceholder(Node::findByName(root, "1"), dayTile, root);
 #pragma once
 
 #include "engine/core/Log.h"
@@ -31,6 +32,20 @@ public:
                         file.c_str(), name);
         }
         return typed;
+    }
+
+    // Puts `node` where `placeholder` is (its parent, position, scale and z-order) and
+    // removes the placeholder. Without a placeholder (or one without a parent) `node` goes
+    // under `fallback` instead.
+    static void replacePlaceholder(Node* placeholder, Node* node, Node* fallback) {
+        if (!placeholder || !placeholder->getParent()) {
+            fallback->addChild(node);
+            return;
+        }
+        node->setPosition(placeholder->getPosition());
+        node->setScale(placeholder->getScaleX(), placeholder->getScaleY());
+        placeholder->getParent()->addChild(node, placeholder->getLocalZOrder());
+        placeholder->removeFromParent();
     }
 
     LayoutChild() = delete;

@@ -545,3 +545,28 @@ def draw_booster(ctx, w, h, kind="hammer", badge=True):
         raise ValueError("unknown booster %r" % kind)
     if badge:
         gloss(ctx, Ellipse(cx, cy, r, r), 3, alpha=0.3)
+
+
+# --- Shop -----------------------------------------------------------------------------
+
+@drawer("coin_bar", (280, 72))
+def draw_coin_bar(ctx, w, h):
+    """The pill above a dialog that holds the coin balance, with a coin at its left."""
+    body = RoundRect(3, 3, w - 8, h - 10, (h - 10) / 2)
+    soft_shadow(ctx, body, 1, 3, 0.35, 3)
+    body.path(ctx)
+    ctx.set_source(linear(0, 0, 0, h, [(0, (0x4A, 0x2E, 0x9A), 1), (1, (0x2E, 0x1A, 0x6A), 1)]))
+    ctx.fill()
+    body.path(ctx, 2)
+    ctx.set_source_rgba(1, 1, 1, 0.35)
+    ctx.set_line_width(2.5)
+    ctx.stroke()
+
+
+@drawer("bonus_flag", (104, 48))
+def draw_bonus_flag(ctx, w, h):
+    """The red tag on a shop row that tells how many coins the pack gives extra."""
+    tag = Polygon([(4, 6), (w - 16, 6), (w - 4, h / 2 - 2), (w - 16, h - 10), (4, h - 10),
+                   (14, h / 2 - 2)], 3)
+    glossy(ctx, tag, UI_RED, rim=2, rim_colour=(0x9A, 0x1E, 0x1E), highlight=False)
+    gloss(ctx, tag, 3, alpha=0.3)
