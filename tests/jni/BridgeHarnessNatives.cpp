@@ -1,7 +1,6 @@
 // The natives of the JVM harness (BridgeHarness.java): they drive the game headless on
 // the Java main thread, which is therefore the game's main thread, and report what the
 // game saw. Built into a library of its own next to libtavrona.so, which it links.
-#include "bridge/CoinPack.h"
 #include "bridge/GGBridge.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/platform/headless/HeadlessHost.h"
@@ -228,17 +227,30 @@ extern "C" JNIEXPORT jint JNICALL HARNESS_JNI(rewardsGranted)(JNIEnv*, jclass, j
     return _rewardsGranted[code];
 }
 
-// A coin shop opens (it credits the pack itself, as the real one does) or closes.
+// A coin shop opens (it hears each purchase the bridge credited) or closes.
 extern "C" JNIEXPORT void JNICALL HARNESS_JNI(openShop)(JNIEnv*, jclass, jboolean open) {
     static const int owner = 0;
     if (open) {
-        GGBridge::setPayReceiver(&owner, [](int entry) {
+        GGBridge::setPayReceiver(&owner, [](int) {
             checkThread();
             ++_shopPurchases;
-            GameData::getInstance()->addTotalGold(CoinPack::get(entry).coins);
         });
     } else {
         GGBridge::clearPayReceiver(&owner);
+    }
+}
+
+// Records `count` purchases of `productId` as asked of the store, as the shop's buttons
+// do, so that as many answers are credited.
+extern "C" JNIEXPORT void JNICALL HARNESS_JNI(requestPurchases)(JNIEnv* env, jclass,
+                                                                jstring productId, jint count) {
+    const char* text = env->GetStringUTFChars(productId, nullptr);
+    const std::string product = text ? text : "";
+    if (text) {
+        env->ReleaseStringUTFChars(productId, text);
+    }
+    for (int i = 0; i < count; ++i) {
+        GameData::getInstance()->addPurchaseRequest(product);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -86,56 +87,98 @@ TEST_F(GGBridgeTest, AnUnwritableEventLogIsAWarningAndNoLog) {
 
 struct PurchaseCase {
     const char* productId;
-    int coins; // credited; 0 for ignored
-    const char* payInfo;
+    int requests;  // purchases of it asked of the store first
+    int callbacks; // answers the store sends
+    int coins;     // credited in all
+    int payInfos;  // purchases reported to analytics
+    size_t warnings;
 };
 
-TEST_F(GGBridgeTest, PurchaseCallbacksCreditKnownPacksOnTheNextFrame) {
+TEST_F(GGBridgeTest, EachRequestedPurchaseIsCreditedOnceOnTheNextFrame) {
     const PurchaseCase cases[] = {
-        {"pay_gems200", 200, "AppActivity.sendStatsPayInfo(0.99,200)"},
-        {"pay_gems5200", 5200, "AppActivity.sendStatsPayInfo(19.99,5200)"},
-        {"pay_gems1100", 1100, "AppActivity.sendStatsPayInfo(4.99,1100)"},
-        {"pay_gems999", 0, nullptr},
-        {"", 0, nullptr},
-        {"PAY_GEMS200", 0, nullptr},
-        {"pay_gems200\n", 0, nullptr},
+        {"pay_gems200", 1, 1, 200, 1, 0},
+        {"pay_gems5200", 1, 1, 5200, 1, 0},
+        // The store repeats its answer for one purchase: the second finds no request.
+        {"pay_gems1100", 1, 2, 1100, 1, 1},
+        // Two purchases of one pack are two credits.
+        {"pay_gems400", 2, 2, 800, 2, 0},
+        // A purchase the game never asked for (or a failed one's request, never answered).
+        {"pay_gems2400", 0, 1, 0, 0, 1},
+        {"pay_gems2400", 1, 0, 0, 0, 0},
+        {"pay_gems999", 1, 1, 0, 0, 1},
+        {"", 1, 1, 0, 0, 1},
+        {"PAY_GEMS200", 1, 1, 0, 0, 1},
+        {"pay_gems200\n", 1, 1, 0, 0, 1},
     };
     GameData* data = GameData::getInstance();
-    LogCapture log;
     for (const PurchaseCase& c : cases) {
+        SCOPED_TRACE(c.productId);
+        mStore.deleteValueForKey(std::string("payPending_") + c.productId);
+        for (int i = 0; i < c.requests; ++i) {
+            GGBridge::buyProduct(c.productId);
+        }
         const int before = data->getTotalGold();
         LocalBridge::getInstance().openEventLog(mDirectory.file("events.log"));
-        GGBridge::onNativePayFinish(c.productId);
-        EXPECT_EQ(data->getTotalGold(), before) << c.productId << ": credited before the frame";
+        LogCapture log;
+        for (int i = 0; i < c.callbacks; ++i) {
+            GGBridge::onNativePayFinish(c.productId);
+        }
+        EXPECT_EQ(data->getTotalGold(), before) << "credited before the frame";
         nextFrame();
-        EXPECT_EQ(data->getTotalGold(), before + c.coins) << c.productId;
+        EXPECT_EQ(data->getTotalGold(), before + c.coins);
         nextFrame();
-        EXPECT_EQ(data->getTotalGold(), before + c.coins) << c.productId << ": credited twice";
-        EXPECT_EQ(events(),
-                  c.payInfo ? std::vector<std::string>{c.payInfo} : std::vector<std::string>{})
-            << c.productId;
+        EXPECT_EQ(data->getTotalGold(), before + c.coins) << "credited again later";
+        const std::vector<std::string> calls = events();
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                                [](const std::string& call) {
+                                    return call.rfind("AppActivity.sendStatsPayInfo(", 0) == 0;
+                                }),
+                  c.payInfos);
+        EXPECT_EQ(log.warnings().size(), c.warnings);
     }
-    ASSERT_EQ(log.warnings().size(), 4u) << "one warning per ignored product";
     // The store's text is shown escaped: a line break in it cannot forge a log line.
-    EXPECT_NE(log.warnings()[3].find("\"pay_gems200\\x0A\""), std::string::npos)
-        << log.warnings()[3];
+    LogCapture log;
+    GGBridge::onNativePayFinish("pay_gems200\n");
+    nextFrame();
+    ASSERT_EQ(log.warnings().size(), 1u);
+    EXPECT_NE(log.warnings()[0].find("\"pay_gems200\\x0A\""), std::string::npos)
+        << log.warnings()[0];
 }
 
-TEST_F(GGBridgeTest, AnOpenShopTakesThePurchaseInsteadOfTheDirectCredit) {
+TEST_F(GGBridgeTest, ARequestSurvivesARestartAndIsCreditedWhenAnswered) {
+    GGBridge::buyProduct("pay_gems1100");
+    // The app is killed while the store shows its purchase; the answer comes to the next run.
+    GameData::setStore(nullptr);
+    KeyValueStore restarted;
+    ASSERT_TRUE(restarted.open(mDirectory.file("store.json")));
+    GameData::setStore(&restarted);
+    EXPECT_EQ(GameData::getInstance()->getPurchaseRequests("pay_gems1100"), 1);
+    GGBridge::onNativePayFinish("pay_gems1100");
+    nextFrame();
+    EXPECT_EQ(GameData::getInstance()->getTotalGold(), GameData::DEFAULT_GOLD + 1100);
+    EXPECT_EQ(GameData::getInstance()->getPurchaseRequests("pay_gems1100"), 0);
+    GameData::setStore(&mStore);
+}
+
+TEST_F(GGBridgeTest, AnOpenShopHearsEachCreditedPurchaseAfterItsCoins) {
     GameData* data = GameData::getInstance();
     const int before = data->getTotalGold();
     int shop = 0;
     std::vector<int> entries;
+    std::vector<int> balancesHeard;
     GGBridge::setPayReceiver(&shop, [&](int entry) {
         entries.push_back(entry);
+        balancesHeard.push_back(data->getTotalGold());
         GGBridge::clearPayReceiver(&shop); // the shop closes after a purchase
     });
+    GGBridge::buyProduct("pay_gems400");
+    GGBridge::buyProduct("pay_gems400");
     GGBridge::onNativePayFinish("pay_gems400");
     GGBridge::onNativePayFinish("pay_gems400");
     nextFrame();
     EXPECT_EQ(entries, std::vector<int>{3});
-    EXPECT_EQ(data->getTotalGold(), before + 400) << "the second one, with the shop closed";
-    EXPECT_EQ(events().size(), 2u) << "both reported";
+    EXPECT_EQ(balancesHeard, std::vector<int>{before + 400});
+    EXPECT_EQ(data->getTotalGold(), before + 800) << "the second one, with the shop closed";
 }
 
 TEST_F(GGBridgeTest, RewardsReachOnlyTheOpenDialogOfTheirCode) {
