@@ -70,7 +70,7 @@ TEST_F(StateDumpTest, DumpWithoutABoardHoldsTheScreenAndTheProgressOnly) {
     ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
     EXPECT_EQ(result.out, "{\"scene\":\"none\",\"dialogs\":[],\"music\":false,\"frame\":0,"
                           "\"coins\":200,\"topLevel\":1,\"boosters\":{\"hammer\":3,\"line\":3,"
-                          "\"bomb\":3,\"colour\":3}}\n");
+                          "\"bomb\":3,\"colour\":3},\"dailyDay\":1}\n");
     const rapidjson::Document dump = parse(result.out);
     for (const char* field : {"level", "rows", "state", "verdict", "atRest", "pieces"}) {
         EXPECT_FALSE(dump.HasMember(field)) << field;
