@@ -87,6 +87,39 @@ std::vector<std::string> splitWords(const std::string& line) {
     return words;
 }
 
+// Whether `node` is named by `path` under `root`: its own name, after the names of
+// ancestors below `root` that "/" puts before it, in order ("pack2/button" is a button
+// named "button" somewhere inside a node named "pack2").
+bool isAtPath(const Node* node, const Node* root, const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (node->getName() != path.substr(slash == std::string::npos ? 0 : slash + 1)) {
+        return false;
+    }
+    if (slash == std::string::npos) {
+        return true;
+    }
+    const std::string rest = path.substr(0, slash);
+    for (const Node* above = node->getParent(); above && above != root;
+         above = above->getParent()) {
+        if (isAtPath(above, root, rest)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// How a message names a button: by its name, or, when others share it, by its parent's
+// name too ("pack2/button"), which `button` takes as well.
+std::string buttonPath(const Control* control, const std::vector<Control*>& all) {
+    const size_t sharing = std::count_if(all.begin(), all.end(), [control](const Control* other) {
+        return other->getName() == control->getName();
+    });
+    const Node* parent = control->getParent();
+    return sharing > 1 && parent && !parent->getName().empty()
+               ? parent->getName() + "/" + control->getName()
+               : control->getName();
+}
+
 } // namespace
 
 const ScriptRunner::Command ScriptRunner::szCommands[] = {
@@ -610,17 +643,18 @@ bool ScriptRunner::doButton(const Words& words) {
                : (scene == "none" ? std::string("the screen") : "the " + scene + " scene");
     RefPtr<Control> button;
     std::set<std::string> pressable;
+    const std::vector<Control*> buttons = ScreenProbe::getButtons(root, false);
     // Of two buttons of one name the finger meets the one drawn on top.
-    for (Control* control : ScreenProbe::getButtons(root, false)) {
-        pressable.insert(control->getName());
-        if (control->getName() == name) {
+    for (Control* control : buttons) {
+        pressable.insert(buttonPath(control, buttons));
+        if (isAtPath(control, root, name)) {
             button = control;
         }
     }
     if (!button) {
         bool present = false;
         for (const Control* control : ScreenProbe::getButtons(root, true)) {
-            present = present || control->getName() == name;
+            present = present || isAtPath(control, root, name);
         }
         std::string names;
         for (const std::string& known : pressable) {

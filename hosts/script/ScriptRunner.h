@@ -45,7 +45,9 @@
 //   button NAME        a press and release at the centre of the visible, enabled button
 //                      NAME (its layout name) of the topmost open dialog, else of the
 //                      scene, once fades and dialog slides have ended; then `settle`. No
-//                      such button is a script error that lists the buttons there
+//                      such button is a script error that lists the buttons there. Where
+//                      buttons share a name, PARENT/NAME picks the one inside a node named
+//                      PARENT ("pack2/button")
 //   settle             step frames until no scene change, fade or dialog slide runs and
 //                      the board, if any, is at rest or has a verdict; more than 120 s of
 //                      game time is a fault

@@ -3,6 +3,7 @@
 #include "KilledChild.h"
 #include "LogCapture.h"
 #include "TemporaryDirectory.h"
+#include "TestClock.h"
 #include "TimeZoneGuard.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
@@ -41,17 +42,6 @@ const char* const EASTERN = "EST5EDT,M3.2.0,M11.1.0";
 
 using Bytes = std::vector<uint8_t>;
 using Raw = std::variant<int32_t, bool, Bytes>;
-
-// A wall clock that only moves when the test moves it.
-class TestClock : public Clock {
-public:
-    int64_t now() const override { return mNow; }
-    void set(int64_t t) { mNow = t; }
-    void advance(int64_t seconds) { mNow += seconds; }
-
-private:
-    int64_t mNow = NOW;
-};
 
 void setRaw(KeyValueStore& store, const std::string& key, const Raw& value) {
     if (const auto* integer = std::get_if<int32_t>(&value)) {
@@ -108,7 +98,7 @@ protected:
     TimeZoneGuard mZone{"UTC0"};
     TemporaryDirectory mDirectory{"meta"};
     LogCapture mLog;
-    TestClock mClock;
+    TestClock mClock{NOW};
     std::string mPath = mDirectory.file("store.bin");
     KeyValueStore mStore;
     std::unique_ptr<GameData> mData;
@@ -739,7 +729,7 @@ int starsFor(int level) {
     if (!store.open(path)) {
         _exit(2);
     }
-    TestClock clock;
+    TestClock clock{NOW};
     GameData data(store, clock);
     const int started = 0;
     if (write(reportFd, &started, sizeof(started)) != static_cast<ssize_t>(sizeof(started))) {
