@@ -237,6 +237,12 @@ void ScriptRunner::finish() {
         GameData::setClock(nullptr);
         mClockInstalled = false;
     }
+    // The Java side's answers were this script's: the next run starts without them.
+    if (mAnswered) {
+        LocalBridge::getInstance().clearAnswers();
+        GGBridge::init();
+        mAnswered = false;
+    }
     Stage& stage = Stage::getInstance();
     if (stage.getRunningScene()) {
         stage.replaceScene(Scene::create());
@@ -573,6 +579,7 @@ bool ScriptRunner::doAnswer(const Words& words) {
         return fail(STATUS_SCRIPT_ERROR, "answer: '" + words[2] + "' is not true or false");
     }
     LocalBridge::getInstance().setAnswer(words[1], words[2] == "true");
+    mAnswered = true;
     // Whether the store sells is asked once, at start-up: ask again.
     if (words[1] == "isUseIab") {
         GGBridge::init();

@@ -35,6 +35,8 @@ public:
     bool openEventLog(const std::string& path);
     // What the boolean question `method` answers from now on (false until set).
     void setAnswer(const std::string& method, bool answer);
+    // Every question answers false again.
+    void clearAnswers() { mTrueAnswers.clear(); }
     // Every question answers true and every purchase and video calls back at once.
     void setFakeStore(bool fake) { mFakeStore = fake; }
     bool isFakeStore() const { return mFakeStore; }

@@ -104,5 +104,6 @@ void DailyBonusDialog::collect() {
         }
     }
     refresh(true);
+    update(0.0f);
     BalanceWatchers::notifyChanged();
 }
