@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
+#include "meta/PressAnimation.h"
 #include "script/BoardProbe.h"
 
 #include <algorithm>
@@ -124,6 +125,19 @@ std::string ScreenProbe::whyNotSettled(bool boardToo) {
                 dialog->getLayoutName().empty() ? "a dialog" : "dialog " + dialog->getLayoutName();
             return name + (dialog->isShown() ? " slides in" : " slides out");
         }
+    }
+    // A bumped button acts when its bump ends (a close, say): the screen is still moving.
+    std::string bumped;
+    if (Scene* scene = getShownScene()) {
+        walkInDrawingOrder(scene, [&bumped](Node* node) {
+            if (bumped.empty() && node->getActionByTag(PressAnimation::ACTION_TAG)) {
+                bumped = node->getName().empty() ? "a button" : "button " + node->getName();
+            }
+            return bumped.empty();
+        });
+    }
+    if (!bumped.empty()) {
+        return bumped + " is pressed and has yet to act";
     }
     if (boardToo && Board::getInstance() && !BoardProbe::isBoardAtRest() &&
         BoardProbe::getVerdict() == BoardProbe::VERDICT_NONE) {

@@ -15,8 +15,9 @@
 //   parent), enabled and touch enabled. Those of the topmost open dialog count, or those
 //   of the scene outside every dialog when none is open: that is where a finger's touch
 //   goes, since an open dialog takes every touch below it.
-// - Settled: no scene change waits, no fade runs, no dialog slides in or out, and the
-//   board, if there is one, is at rest or has decided the level (BoardProbe).
+// - Settled: no scene change waits, no fade runs, no dialog slides in or out, no button
+//   bumps before it acts (PressAnimation), and the board, if there is one, is at rest or
+//   has decided the level (BoardProbe).
 //
 // Ownership: holds nothing; every call reads the stage as it is.
 #pragma once

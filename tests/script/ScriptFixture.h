@@ -8,8 +8,10 @@
 
 #include "LogCapture.h"
 #include "TemporaryDirectory.h"
+#include "bridge/LocalBridge.h"
 #include "engine/core/Files.h"
 #include "engine/core/KeyValueStore.h"
+#include "engine/core/Random.h"
 #include "engine/core/Stage.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
@@ -22,10 +24,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 class ScriptFixture : public ::testing::Test {
 protected:
@@ -90,6 +94,8 @@ protected:
         stage.setDesignResolutionSize(720.0f, 1280.0f);
         stage.setAnimationInterval(1.0f / 60.0f);
         GameState::clearLevelFlags();
+        // A new process's engine numbers start from their first (the free gift's draw).
+        Random::getInstance().seed(Random::DEFAULT_SEED);
         // Every run starts from a fresh profile in a file of its own, never the user's.
         mStore = std::make_unique<KeyValueStore>();
         mStore->open(mTemp.file("store-" + std::to_string(++mRuns)));
@@ -131,6 +137,38 @@ protected:
         result.out = readFile(mTemp.file("out"));
         result.err = readFile(mTemp.file("err"));
         return result;
+    }
+
+    // Scripts in tests/data/script/NAME.txt must write exactly NAME.expected, each run on a
+    // fresh stage and store; with `events`, every call they make into the Java side must
+    // also be NAME.events. With TAVRONA_UPDATE_EXPECTED=1 in the environment the expected
+    // files are written instead, for when the game's rules change on purpose (read the
+    // difference before committing it).
+    void expectScriptOutputs(const std::vector<std::string>& names, bool events = false) {
+        const bool update = std::getenv("TAVRONA_UPDATE_EXPECTED") != nullptr;
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            freshStage();
+            const std::string eventLog = mTemp.file("events-" + name);
+            if (events) {
+                ASSERT_TRUE(LocalBridge::getInstance().openEventLog(eventLog));
+            }
+            const Result result = run(readFile(dataPath(name + ".txt")), name);
+            LocalBridge::getInstance().openEventLog("");
+            EXPECT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
+            const std::string expectedPath = dataPath(name + ".expected");
+            const std::string eventsPath = dataPath(name + ".events");
+            if (update) {
+                std::ofstream(expectedPath, std::ios::binary) << result.out;
+                if (events) {
+                    std::ofstream(eventsPath, std::ios::binary) << readFile(eventLog);
+                }
+            }
+            EXPECT_EQ(result.out, readFile(expectedPath));
+            if (events) {
+                EXPECT_EQ(readFile(eventLog), readFile(eventsPath));
+            }
+        }
     }
 
     LogCapture mLog;

@@ -25,26 +25,11 @@ std::string withoutFrames(std::string text) {
     return text;
 }
 
-// Scripts in tests/data/script/NAME.txt must write exactly NAME.expected. With
-// TAVRONA_UPDATE_EXPECTED=1 in the environment the expected files are written instead, for
-// when the game's rules change on purpose (read the difference before committing it).
-const char* const szExpectedScripts[] = {
-    "first-move", "level-switch", "won", "out-of-moves", "press-during-wiggle", "callbacks",
-};
-
+// The scripts of tests/data/script that write exactly their NAME.expected (see
+// ScriptFixture::expectScriptOutputs).
 TEST_F(ScriptRunnerTest, ScriptsWriteTheirExpectedDumps) {
-    const bool update = std::getenv("TAVRONA_UPDATE_EXPECTED") != nullptr;
-    for (const char* name : szExpectedScripts) {
-        SCOPED_TRACE(name);
-        freshStage();
-        const Result result = run(readFile(dataPath(std::string(name) + ".txt")), name);
-        EXPECT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
-        const std::string expectedPath = dataPath(std::string(name) + ".expected");
-        if (update) {
-            std::ofstream(expectedPath, std::ios::binary) << result.out;
-        }
-        EXPECT_EQ(result.out, readFile(expectedPath));
-    }
+    expectScriptOutputs(
+        {"first-move", "level-switch", "won", "out-of-moves", "press-during-wiggle", "callbacks"});
 }
 
 TEST_F(ScriptRunnerTest, RefusedTouchesLeaveTheBoardAsItWas) {
