@@ -549,12 +549,12 @@ bool ScriptRunner::doOpen(const Words& words) {
     const DialogOpener* opener = DialogCatalogue::find(words[1]);
     if (!opener) {
         return fail(STATUS_SCRIPT_ERROR,
-                    "open: no dialog '" + words[1] + "' (known: " + DialogCatalogue::names() + ")");
+                    "open: no dialog '" + shown(words[1]) + "' (known: " + DialogCatalogue::names() + ")");
     }
     std::string argument;
     if (!opener->findArgument(words.size() > 2 ? words[2] : std::string(), argument)) {
         return fail(STATUS_SCRIPT_ERROR, opener->takesArgument()
-                                             ? "open " + words[1] + ": '" + words[2] +
+                                             ? "open " + words[1] + ": '" + shown(words[2]) +
                                                    "' is not one of " + opener->arguments
                                              : "open " + words[1] + " takes no argument");
     }
@@ -576,7 +576,7 @@ bool ScriptRunner::doOpen(const Words& words) {
 
 bool ScriptRunner::doAnswer(const Words& words) {
     if (words[2] != "true" && words[2] != "false") {
-        return fail(STATUS_SCRIPT_ERROR, "answer: '" + words[2] + "' is not true or false");
+        return fail(STATUS_SCRIPT_ERROR, "answer: '" + shown(words[2]) + "' is not true or false");
     }
     LocalBridge::getInstance().setAnswer(words[1], words[2] == "true");
     mAnswered = true;

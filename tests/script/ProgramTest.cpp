@@ -38,6 +38,9 @@ TEST_F(ProgramTest, ExitsWith2OnAScriptOrCommandLineError) {
         {"level 1\nfly\n", "--script -", "<stdin>:2: unknown command 'fly'"},
         {"", "--script /nonexistent/script.txt", "cannot open the script /nonexistent/script.txt"},
         {"", "--script - --level 1", "--script says itself which level"},
+        {"", "--dialog Shop", "no dialog 'Shop' (known: CoinShop, BoosterBuyDlg, DailyBonusDlg"},
+        {"", "--dialog BoosterBuyDlg sword", "--dialog BoosterBuyDlg: 'sword' is not one of"},
+        {"", "--dialog CoinShop --script -", "--dialog shows a dialog on a scene of its own"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -81,6 +84,17 @@ TEST_F(ProgramTest, VerboseShowsTheDebugLines) {
     const Result result = runProgram("", "--frames 0 --verbose");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.err.find("debug [tavrona] assets "), std::string::npos) << result.err;
+}
+
+// --dialog shows the dialog on its plain scene, its argument taken when one follows.
+TEST_F(ProgramTest, ShowsADialogOnItsOwnScene) {
+    for (const char* arguments : {"--dialog BoosterBuyDlg bomb --frames 60", "--dialog RateDlg"}) {
+        SCOPED_TRACE(arguments);
+        const Result result = runProgram("", arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find("tavrona headless: "), std::string::npos) << result.out;
+        EXPECT_EQ(result.err.find("warning"), std::string::npos) << result.err;
+    }
 }
 
 } // namespace

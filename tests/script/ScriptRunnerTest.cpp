@@ -130,6 +130,16 @@ TEST_F(ScriptRunnerTest, ScriptErrorsStopWithStatus2AndNameTheLine) {
         {"level 1\npress 0 0\ntouch-at 1 2 began", "test:3: touch-at: a touch is already down"},
         {"level 1\ntouch-at 1 2 began\npress 0 0", "test:3: press: a touch is already down"},
         {"level 1\ntouch-at 1 2 began\nrest", "test:3: rest: a touch is still down"},
+        {"open Shop", "test:1: open: no dialog 'Shop' (known: CoinShop, BoosterBuyDlg, "},
+        {"open BoosterBuyDlg sword", "test:1: open BoosterBuyDlg: 'sword' is not one of "
+                                     "hammer|line|bomb|colour"},
+        {"open RateDlg now", "test:1: open RateDlg takes no argument"},
+        {"open", "test:1: usage: open NAME [ARGUMENT]"},
+        {"level 1\npress 0 0\nopen RateDlg", "test:3: open: a touch is still down"},
+        {"answer isUseIab yes", "test:1: answer: 'yes' is not true or false"},
+        {"open RateDlg\nbutton pack9/button", "test:2: button: dialog RateDlg has no button "
+                                              "'pack9/button'; its buttons: btn_No, btn_OK, "
+                                              "btn_close"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
