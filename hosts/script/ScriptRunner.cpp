@@ -548,8 +548,8 @@ bool ScriptRunner::doCallbackReward(const Words& words) {
 bool ScriptRunner::doOpen(const Words& words) {
     const DialogOpener* opener = DialogCatalogue::find(words[1]);
     if (!opener) {
-        return fail(STATUS_SCRIPT_ERROR,
-                    "open: no dialog '" + shown(words[1]) + "' (known: " + DialogCatalogue::names() + ")");
+        return fail(STATUS_SCRIPT_ERROR, "open: no dialog '" + shown(words[1]) +
+                                             "' (known: " + DialogCatalogue::names() + ")");
     }
     std::string argument;
     if (!opener->findArgument(words.size() > 2 ? words[2] : std::string(), argument)) {

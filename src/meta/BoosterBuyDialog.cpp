@@ -9,19 +9,6 @@
 #include "meta/GetCoinDialog.h"
 #include "meta/ShopTables.h"
 
-#include <cstdio>
-#include <string>
-
-namespace {
-
-std::string number(const char* pattern, int value) {
-    char text[32];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
-} // namespace
-
 BoosterBuyDialog* BoosterBuyDialog::_instance = nullptr;
 
 BoosterBuyDialog* BoosterBuyDialog::create() {
@@ -29,7 +16,7 @@ BoosterBuyDialog* BoosterBuyDialog::create() {
 }
 
 bool BoosterBuyDialog::init() {
-    if (!initWithMask(true, Color4B(0, 0, 0, 180))) {
+    if (!initWithMask(true, Color4B(0, 0, 0, MASK_ALPHA))) {
         return false;
     }
     _instance = this;
@@ -62,9 +49,7 @@ bool BoosterBuyDialog::initWithType(int type) {
     if (mExplain) {
         mExplain->setString(szBoosterExplainText[type]);
     }
-    if (mPrice) {
-        mPrice->setString(number("%d Buy", getPrice()));
-    }
+    setNumber(mPrice, "%d Buy", getPrice());
     updateGold();
     return true;
 }
@@ -86,9 +71,7 @@ void BoosterBuyDialog::onClose() {
 }
 
 void BoosterBuyDialog::updateGold() {
-    if (mGold) {
-        mGold->setString(number("%d", GameData::getInstance()->getTotalGold()));
-    }
+    setNumber(mGold, "%d", GameData::getInstance()->getTotalGold());
 }
 
 void BoosterBuyDialog::buy() {

@@ -17,7 +17,7 @@ DailyBonusDialog* DailyBonusDialog::create() {
 }
 
 bool DailyBonusDialog::init() {
-    if (!initWithMask(false, Color4B(0, 0, 0, 180))) {
+    if (!initWithMask(false, Color4B(0, 0, 0, MASK_ALPHA))) {
         return false;
     }
     _instance = this;

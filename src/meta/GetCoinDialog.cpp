@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/scene/TextLabel.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/EmbedNode.h"
 #include "meta/BalanceWatchers.h"
 #include "meta/GameData.h"
 #include "play/SoundManager.h"
@@ -21,10 +20,8 @@ const char* const TAG = "shop";
 const char* const OFFER_TIMER = "adOffers";
 constexpr float OFFER_TICK = 1.0f;
 
-std::string format(const char* pattern, int value) {
-    char text[32];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
+std::string rowName(int n) {
+    return "pack" + std::to_string(n);
 }
 
 // "+30%" for the 5200-coin pack: how many more coins than the cheapest pack's rate.
@@ -51,20 +48,16 @@ GetCoinDialog* GetCoinDialog::create(bool showBalance) {
 }
 
 bool GetCoinDialog::init(bool showBalance) {
-    if (!initWithMask(false, Color4B(0, 0, 0, 180))) {
+    if (!initWithMask(false, Color4B(0, 0, 0, MASK_ALPHA))) {
         return false;
     }
     _instance = this;
     slideSideways();
     mShowBalance = showBalance;
     mPurchaseLayout = GGBridge::useIap;
-    Node* root = loadLayoutFile(mPurchaseLayout ? PURCHASE_LAYOUT : ADVERT_LAYOUT);
+    loadLayoutFile(mPurchaseLayout ? PURCHASE_LAYOUT : ADVERT_LAYOUT);
     playLayoutTimeline();
-    if (auto* embed = dynamic_cast<EmbedNode*>(Node::findByName(root, "FileNode_2"))) {
-        if (Timeline* timeline = embed->getTimeline()) {
-            timeline->play(0, true);
-        }
-    }
+    restartEmbeddedTimeline("FileNode_2");
     wireButton("btn_close", [this] { close(nullptr); });
     if (mPurchaseLayout) {
         buildPurchaseLayout();
@@ -92,14 +85,12 @@ void GetCoinDialog::buildPurchaseLayout() {
     for (int n = 1; n <= CoinPack::COUNT; ++n) {
         const int entry = n - 1;
         const CoinPack& pack = CoinPack::get(entry);
-        const std::string name = format("pack%d", n);
+        const std::string name = rowName(n);
         Node* row = child<Node>(coins, name.c_str());
         if (!row) {
             continue;
         }
-        if (auto* count = child<TextLabel>(row, "lbl_count")) {
-            count->setString(format("%d", pack.coins));
-        }
+        setNumber(child<TextLabel>(row, "lbl_count"), "%d", pack.coins);
         // Only the packs that give more than the cheapest one's rate carry a flag.
         if (Node* flag = Node::findByName(row, "img_flag")) {
             if (auto* bonus = child<TextLabel>(flag, "lbl")) {
@@ -127,9 +118,7 @@ void GetCoinDialog::buildPurchaseLayout() {
     const bool rested =
         used == 0 || GameData::getInstance()->now() - used >= ShopTables::AD_OFFER_COOLDOWN;
     video->setVisible(GGBridge::hasRewardVideoAds() && rested);
-    if (auto* count = child<TextLabel>(video, "lbl_count")) {
-        count->setString(format("%d", ShopTables::VIDEO_PACK_COINS));
-    }
+    setNumber(child<TextLabel>(video, "lbl_count"), "%d", ShopTables::VIDEO_PACK_COINS);
     wireButton(
         "button", [this] { pressVideoPack(); }, video);
 }
@@ -138,14 +127,12 @@ void GetCoinDialog::buildAdvertLayout() {
     Node* coins = child<Node>("coins");
     for (int offer = 0; offer < ShopTables::AD_OFFER_COUNT; ++offer) {
         mOfferUsed[offer] = GameData::getInstance()->getAdsNextAvailableTime(offer);
-        const std::string name = format("pack%d", offer + 1);
+        const std::string name = rowName(offer + 1);
         Node* row = child<Node>(coins, name.c_str());
         if (!row) {
             continue;
         }
-        if (auto* count = child<TextLabel>(row, "lbl_count")) {
-            count->setString(format("%d", ShopTables::getAdOfferCoins(offer)));
-        }
+        setNumber(child<TextLabel>(row, "lbl_count"), "%d", ShopTables::getAdOfferCoins(offer));
         mOfferButtons[offer] = wireButton(
             "button", [this, offer] { pressAdOffer(offer); }, row);
         if (mOfferButtons[offer]) {
@@ -271,9 +258,7 @@ void GetCoinDialog::onRewardedVideoFinish() {
 }
 
 void GetCoinDialog::refreshGoldLabel() {
-    if (mGoldLabel) {
-        mGoldLabel->setString(format("%d", GameData::getInstance()->getTotalGold()));
-    }
+    setNumber(mGoldLabel, "%d", GameData::getInstance()->getTotalGold());
 }
 
 void GetCoinDialog::updateGold() {

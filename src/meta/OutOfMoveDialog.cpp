@@ -4,6 +4,7 @@
 #include "bridge/StatsEvent.h"
 #include "engine/scene/TextLabel.h"
 #include "engine/ui/Button.h"
+#include "meta/BalanceWatchers.h"
 #include "meta/GameData.h"
 
 OutOfMoveDialog* OutOfMoveDialog::_instance = nullptr;
@@ -14,6 +15,7 @@ OutOfMoveDialog::OutOfMoveDialog() {
 
 OutOfMoveDialog::~OutOfMoveDialog() {
     GGBridge::clearRewardReceiver(GGBridge::REWARD_CONTINUE, this);
+    BalanceWatchers::remove(this);
     if (_instance == this) {
         _instance = nullptr;
     }
@@ -52,10 +54,13 @@ void OutOfMoveDialog::onEnter() {
     LayoutDialog::onEnter();
     GGBridge::setRewardReceiver(GGBridge::REWARD_CONTINUE, this,
                                 [this] { onRewardedVideoFinish(); });
+    // Coins bought in the shop over it show at once.
+    BalanceWatchers::add(this, [this] { updateGold(); });
 }
 
 void OutOfMoveDialog::onExit() {
     GGBridge::clearRewardReceiver(GGBridge::REWARD_CONTINUE, this);
+    BalanceWatchers::remove(this);
     LayoutDialog::onExit();
 }
 

@@ -11,7 +11,7 @@ RateDialog* RateDialog::create() {
 }
 
 bool RateDialog::init() {
-    if (!initWithMask(true, Color4B(0, 0, 0, 180))) {
+    if (!initWithMask(true, Color4B(0, 0, 0, MASK_ALPHA))) {
         return false;
     }
     loadLayoutFile(LAYOUT, Fit::STRETCHED);

@@ -20,7 +20,7 @@ RewardedDialog* RewardedDialog::create() {
 }
 
 bool RewardedDialog::init() {
-    if (!initWithMask(true, Color4B(0, 0, 0, 180))) {
+    if (!initWithMask(true, Color4B(0, 0, 0, MASK_ALPHA))) {
         return false;
     }
     _instance = this;
