@@ -240,7 +240,7 @@ void ScriptRunner::finish() {
     // The Java side's answers were this script's: the next run starts without them.
     if (mAnswered) {
         LocalBridge::getInstance().clearAnswers();
-        GGBridge::init();
+        GGBridge::useIap = mUseIapBefore;
         mAnswered = false;
     }
     Stage& stage = Stage::getInstance();
@@ -577,6 +577,9 @@ bool ScriptRunner::doOpen(const Words& words) {
 bool ScriptRunner::doAnswer(const Words& words) {
     if (words[2] != "true" && words[2] != "false") {
         return fail(STATUS_SCRIPT_ERROR, "answer: '" + shown(words[2]) + "' is not true or false");
+    }
+    if (!mAnswered) {
+        mUseIapBefore = GGBridge::useIap;
     }
     LocalBridge::getInstance().setAnswer(words[1], words[2] == "true");
     mAnswered = true;

@@ -221,8 +221,9 @@ private:
     std::optional<uint64_t> mLevelStart; // the frame the last `level` started at
     uint64_t mScriptStart = 0;           // the frame this run() started at
     uint64_t mFrameBudget = MAX_SCRIPT_FRAMES;
-    bool mAnswered = false;  // `answer` changed what the Java side answers
-    bool mTouchDown = false; // between the script's press and its release
+    bool mAnswered = false;     // `answer` changed what the Java side answers
+    bool mUseIapBefore = false; // whether the store sold before the first `answer`
+    bool mTouchDown = false;    // between the script's press and its release
     bool mArtLoaded = false;
     ScriptClock mClock;
     bool mClockInstalled = false;
