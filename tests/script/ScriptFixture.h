@@ -8,6 +8,7 @@
 
 #include "LogCapture.h"
 #include "TemporaryDirectory.h"
+#include "bridge/GGBridge.h"
 #include "bridge/LocalBridge.h"
 #include "engine/core/Files.h"
 #include "engine/core/KeyValueStore.h"
@@ -100,6 +101,10 @@ protected:
         mStore = std::make_unique<KeyValueStore>();
         mStore->open(mTemp.file("store-" + std::to_string(++mRuns)));
         GameData::setStore(mStore.get());
+        // As the program's start-up: the local Java side, asked whether the store sells.
+        GGBridge::setJavaSide(nullptr, "");
+        LocalBridge::getInstance().clearAnswers();
+        GGBridge::init();
         mOut.str("");
         mErr.str("");
         mRunner = std::make_unique<ScriptRunner>(mOut, mErr);
