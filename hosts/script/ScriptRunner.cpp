@@ -108,16 +108,31 @@ bool isAtPath(const Node* node, const Node* root, const std::string& path) {
     return false;
 }
 
-// How a message names a button: by its name, or, when others share it, by its parent's
-// name too ("pack2/button"), which `button` takes as well.
-std::string buttonPath(const Control* control, const std::vector<Control*>& all) {
-    const size_t sharing = std::count_if(all.begin(), all.end(), [control](const Control* other) {
-        return other->getName() == control->getName();
-    });
-    const Node* parent = control->getParent();
-    return sharing > 1 && parent && !parent->getName().empty()
-               ? parent->getName() + "/" + control->getName()
-               : control->getName();
+// How a message names a button: by its name, or, when others share it, by the name of the
+// nearest node above it that tells it from them ("pack2/button"), which `button` takes as
+// well; by its name alone when nothing above tells them apart.
+std::string buttonPath(const Control* control, const Node* root, const std::vector<Control*>& all) {
+    std::vector<const Control*> sharing;
+    for (const Control* other : all) {
+        if (other != control && other->getName() == control->getName()) {
+            sharing.push_back(other);
+        }
+    }
+    if (sharing.empty()) {
+        return control->getName();
+    }
+    for (const Node* above = control->getParent(); above && above != root;
+         above = above->getParent()) {
+        if (above->getName().empty()) {
+            continue;
+        }
+        const std::string path = above->getName() + "/" + control->getName();
+        if (std::none_of(sharing.begin(), sharing.end(),
+                         [&](const Control* other) { return isAtPath(other, root, path); })) {
+            return path;
+        }
+    }
+    return control->getName();
 }
 
 } // namespace
@@ -656,7 +671,7 @@ bool ScriptRunner::doButton(const Words& words) {
     const std::vector<Control*> buttons = ScreenProbe::getButtons(root, false);
     // Of two buttons of one name the finger meets the one drawn on top.
     for (Control* control : buttons) {
-        pressable.insert(buttonPath(control, buttons));
+        pressable.insert(buttonPath(control, root, buttons));
         if (isAtPath(control, root, name)) {
             button = control;
         }

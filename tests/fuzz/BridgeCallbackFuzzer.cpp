@@ -1,5 +1,6 @@
 // Fuzz entry point for the Java side's callbacks into the game: the input is a run of
 // lines, each one event, as the app could deliver them in any order:
+//   buy TEXT          the game asks the store for a purchase of TEXT (a shop's button)
 //   pay TEXT          a purchase completed: TEXT goes through UTF-16 and back, as a Java
 //                     string does on its way through JNI
 //   payraw BYTES      the same with any UTF-16 units (pairs of bytes, little-endian)
@@ -8,11 +9,12 @@
 //   dialog N open|close   a dialog waits for reward code N while it is open
 //   frame             the main thread runs a frame (callbacks run on the next one)
 //   top               the Java side asks for the top level
-// Promises, besides no crash or sanitizer report: each callback is credited exactly once,
-// on the frame after it came, to whoever was open then (a purchase of a known pack to the
-// open shop, else straight to the coins; a reward to the open dialog of its code, else to
-// nobody); an unknown product changes nothing and gives one warning; the top level is
-// always a level.
+// Promises, besides no crash or sanitizer report: each callback is handled exactly once,
+// on the frame after it came: a purchase of a known pack that was asked for and not yet
+// answered is credited to the coins, and the open shop, if any, hears it; a purchase of an
+// unknown product, or one nobody asked for (or answered already), changes nothing and
+// gives one warning; a reward goes to the open dialog of its code, else to nobody; the top
+// level is always a level.
 #include "FuzzSupport.h"
 #include "bridge/CoinPack.h"
 #include "bridge/GGBridge.h"
@@ -44,7 +46,7 @@ using Callback = std::variant<Purchase, Reward>;
 // What the game must have done, kept beside what it did.
 struct Ledger {
     int64_t coins = 0;
-    int unknownProducts = 0;
+    int ignoredPurchases = 0;
     int shopEntries[CoinPack::COUNT] = {};
     std::map<int, int> rewards; // by code
 };
@@ -55,6 +57,7 @@ struct Run {
     std::deque<Callback> posted; // sent, not yet run by a frame
     bool shopOpen = false;
     std::map<int, bool> dialogOpen;
+    std::map<std::string, int> requests; // purchases asked for and not yet answered
 };
 
 // Owners the bridge tells receivers apart by.
@@ -85,13 +88,15 @@ void runFrame(Run& run) {
     for (const Callback& callback : run.posted) {
         if (const auto* purchase = std::get_if<Purchase>(&callback)) {
             const int entry = CoinPack::findEntry(purchase->productId);
-            if (entry < 0) {
-                ++run.expected.unknownProducts;
-            } else if (run.shopOpen) {
+            if (entry < 0 || run.requests[purchase->productId] == 0) {
+                ++run.expected.ignoredPurchases;
+                continue;
+            }
+            --run.requests[purchase->productId];
+            run.expected.coins =
+                std::min<int64_t>(INT_MAX, run.expected.coins + CoinPack::get(entry).coins);
+            if (run.shopOpen) {
                 ++run.expected.shopEntries[entry];
-            } else {
-                run.expected.coins =
-                    std::min<int64_t>(INT_MAX, run.expected.coins + CoinPack::get(entry).coins);
             }
         } else {
             const int code = std::get<Reward>(callback).code;
@@ -104,9 +109,9 @@ void runFrame(Run& run) {
     Stage::getInstance().drawFrame(1.0f / 60.0f);
 
     run.seen.coins = GameData::getInstance()->getTotalGold();
-    run.seen.unknownProducts = FuzzLog::warnings("bridge");
+    run.seen.ignoredPurchases = FuzzLog::warnings("bridge");
     check(run.seen.coins == run.expected.coins);
-    check(run.seen.unknownProducts == run.expected.unknownProducts);
+    check(run.seen.ignoredPurchases == run.expected.ignoredPurchases);
     for (int entry = 0; entry < CoinPack::COUNT; ++entry) {
         check(run.seen.shopEntries[entry] == run.expected.shopEntries[entry]);
     }
@@ -117,7 +122,13 @@ void runLine(Run& run, const std::string& line) {
     const size_t space = line.find(' ');
     const std::string verb = line.substr(0, space);
     const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
-    if (verb == "pay") {
+    if (verb == "buy") {
+        GGBridge::buyProduct(rest.c_str());
+        // Only the known packs are recorded; whatever else is asked for is never credited.
+        if (CoinPack::findEntry(rest) >= 0) {
+            ++run.requests[rest];
+        }
+    } else if (verb == "pay") {
         post(run, Purchase{throughJava(Utf16Text::fromUtf8(rest))});
     } else if (verb == "payraw") {
         std::u16string units;
