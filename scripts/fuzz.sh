@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target (the fuzz preset: clang, the whole game and engine
 # instrumented, ASan + UBSan) and runs each for SECONDS (default 120), JOBS targets at a
-# time (default 2), then prints one line per target: executions, corpus size, crashes,
-# leaks, timeouts. Exits 1 when any target found something; the input that showed it is
-# kept in build/fuzz/findings/TARGET/.
+# time (default 2), each in WORKERS processes (default 1; more use libFuzzer's fork mode),
+# then prints one line per target: executions, corpus size, crashes, leaks, timeouts.
+# Exits 1 when any target found something; the input that showed it is kept in
+# build/fuzz/findings/TARGET/.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
@@ -22,6 +23,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
 fi
 shift || true
 jobs=${JOBS:-2}
+workers=${WORKERS:-1}
 
 scripts/deps.sh --fuzz
 cmake --preset fuzz > /dev/null
@@ -46,14 +48,21 @@ run_target() {
     if [ "$dict" != "-" ]; then
         args+=(-dict="$dict")
     fi
+    if [ "$workers" -gt 1 ]; then
+        args+=(-fork="$workers")
+    fi
     IFS=, read -r -a seed_dirs <<< "$seeds"
     TMPDIR=$scratch/tmp-$name \
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:symbolize=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$program" "${args[@]}" "$corpus" "${seed_dirs[@]}" > "$log" 2>&1 || true
     local runs corpus_size crashes leaks timeouts
+    # One process ends with its stat:: lines; fork mode only with its last status line.
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-    corpus_size=$(sed -n 's/.*\(DONE\|INITED\) .*corp: \([0-9]*\)\/.*/\2/p' "$log" | tail -1)
+    if [ -z "$runs" ]; then
+        runs=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1)
+    fi
+    corpus_size=$(sed -n 's/^#[0-9]*:\{0,1\}[[:space:]].*corp: \([0-9]*\).*/\1/p' "$log" | tail -1)
     crashes=$(find "$findings" -name 'crash-*' -o -name 'oom-*' -o -name 'deadly-*' | wc -l)
     leaks=$(find "$findings" -name 'leak-*' | wc -l)
     timeouts=$(find "$findings" -name 'timeout-*' -o -name 'slow-unit-*' | wc -l)

@@ -69,5 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string xml(reinterpret_cast<const char*>(data), size);
     checkAtlas(Atlas::createFromData(xml, sheet, "fuzz.plist"));
     TextureCache::getInstance().removeAllTextures();
+    FuzzStage::endRun();
     return 0;
 }

@@ -100,5 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzStage::show(label);
     BitmapFont::clearCache();
     TextureCache::getInstance().removeAllTextures();
+    FuzzStage::endRun();
     return 0;
 }

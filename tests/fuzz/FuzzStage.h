@@ -6,6 +6,7 @@
 #pragma once
 
 #include "FuzzSupport.h"
+#include "engine/core/ReleasePool.h"
 #include "engine/core/Stage.h"
 #include "engine/render/RenderCommand.h"
 #include "engine/render/Renderer.h"
@@ -76,6 +77,10 @@ public:
         }
         check(depth == 0);
     }
+
+    // Frees what the run made and nobody holds any more, so that a run frees what it
+    // allocated: the fuzzer looks for leaks after any run that did not, which is slow.
+    static void endRun() { ReleasePool::getInstance().drain(); }
 
     static constexpr float kFrame = 1.0f / 60.0f;
 

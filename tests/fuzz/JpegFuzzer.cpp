@@ -44,5 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FuzzStage::show(Sprite::createFromTexture(texture), 1);
         }
     }
+    FuzzStage::endRun();
     return 0;
 }

@@ -197,5 +197,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(!words || words->getContentSize().width == width);
     }
     FuzzStage::show(labels, 1);
+    FuzzStage::endRun();
     return 0;
 }

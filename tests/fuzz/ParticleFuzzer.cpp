@@ -64,5 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bounded();
     emitter->release();
     TextureCache::getInstance().removeAllTextures();
+    FuzzStage::endRun();
     return 0;
 }
