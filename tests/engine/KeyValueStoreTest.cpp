@@ -916,17 +916,19 @@ std::string textForCounter(int32_t counter) {
     }
 }
 
-TEST_F(KeyValueStoreTest, KillDuringWriteAlwaysLeavesOneWholeState) {
+// Kills a writer of `path` `rounds` times at random moments (and once more after a reported
+// flush): the file read at `path` always holds one whole state, never an older one than the
+// writer reported. Returns the flushes that reached the disk.
+int32_t expectKillsLeaveOneWholeState(const std::string& path, int rounds, LogCapture& log) {
     std::mt19937 timing(77u);
     std::uniform_int_distribution<int> delayMs(1, 20);
-    constexpr int kRounds = 30;
     int32_t onDisk = 0;
     // The last round waits for one reported flush, so the test cannot pass without writes.
-    for (int round = 0; round <= kRounds; ++round) {
+    for (int round = 0; round <= rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const KilledChild run =
-            killChildDuringWork([this](int reportFd) { runWriter(mPath, reportFd); }, 0,
-                                round == kRounds ? -1 : delayMs(timing));
+            killChildDuringWork([&path](int reportFd) { runWriter(path, reportFd); }, 0,
+                                round == rounds ? -1 : delayMs(timing));
         EXPECT_TRUE(run.killed) << "the writer stopped by itself, status " << run.status;
 
         int32_t reported = onDisk;
@@ -935,10 +937,10 @@ TEST_F(KeyValueStoreTest, KillDuringWriteAlwaysLeavesOneWholeState) {
             reported = value;
         }
 
-        mLog.clear();
+        log.clear();
         KeyValueStore store;
-        ASSERT_TRUE(store.open(mPath));
-        EXPECT_TRUE(mLog.warnings().empty());
+        EXPECT_TRUE(store.open(path));
+        EXPECT_TRUE(log.warnings().empty());
         const int32_t counter = store.getIntegerForKey("counter", 0);
         // The child may have renamed one more file than it lived to report.
         EXPECT_GE(counter, reported);
@@ -950,7 +952,18 @@ TEST_F(KeyValueStoreTest, KillDuringWriteAlwaysLeavesOneWholeState) {
         onDisk = counter;
     }
     EXPECT_GT(onDisk, 0);
-    RecordProperty("completedFlushes", onDisk);
+    return onDisk;
+}
+
+TEST_F(KeyValueStoreTest, KillDuringWriteAlwaysLeavesOneWholeState) {
+    RecordProperty("completedFlushes", expectKillsLeaveOneWholeState(mPath, 30, mLog));
+}
+
+TEST_F(KeyValueStoreTest, KillDuringWriteThroughALinkLeavesTheLinkAndOneWholeState) {
+    ASSERT_EQ(mkdir(mDirectory.file("elsewhere").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("elsewhere/store.bin", mPath.c_str()), 0);
+    expectKillsLeaveOneWholeState(mPath, 10, mLog);
+    EXPECT_TRUE(isLink(mPath));
 }
 
 } // namespace
