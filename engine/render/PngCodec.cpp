@@ -8,9 +8,42 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// Whether every chunk up to IEND lies inside the file. libpng allocates a chunk's buffer
+// from the length the chunk claims before it reads the data, so without this a file of a
+// hundred bytes can make it ask for gigabytes.
+bool chunksFitTheFile(const std::vector<uint8_t>& data, std::string& error) {
+    constexpr size_t kSignature = 8;
+    constexpr size_t kHeader = 8; // length and type
+    constexpr size_t kChecksum = 4;
+    size_t at = kSignature;
+    while (at + kHeader <= data.size()) {
+        const uint32_t length = (uint32_t{data[at]} << 24) | (uint32_t{data[at + 1]} << 16) |
+                                (uint32_t{data[at + 2]} << 8) | data[at + 3];
+        const size_t left = data.size() - at - kHeader;
+        if (length > left || left - length < kChecksum) {
+            error = "truncated: a chunk claims " + std::to_string(length) + " bytes, " +
+                    std::to_string(left) + " are left";
+            return false;
+        }
+        if (std::memcmp(data.data() + at + 4, "IEND", 4) == 0) {
+            return true;
+        }
+        at += kHeader + length + kChecksum;
+    }
+    // A file cut between chunks: libpng says what is missing.
+    return true;
+}
+
+} // namespace
+
 bool PngCodec::decode(const std::vector<uint8_t>& data, Image& out, std::string& error) {
     if (data.empty()) {
         error = "empty file";
+        return false;
+    }
+    if (!chunksFitTheFile(data, error)) {
         return false;
     }
     png_image image;

@@ -85,6 +85,14 @@ bool GroupFinder::canBeExplode(const List<CandySprite*>& group) {
 }
 
 bool GroupFinder::canExplodeCandies() {
+    return findExplodableGroup(false);
+}
+
+bool GroupFinder::canExplodeTutorialCandies() {
+    return findExplodableGroup(true);
+}
+
+bool GroupFinder::findExplodableGroup(bool onTutorialStep) {
     List<CandySprite*> group(20);
     for (int row = 0; row < mBoard.mRows; ++row) {
         for (int col = 0; col < mBoard.mCols; ++col) {
@@ -94,8 +102,16 @@ bool GroupFinder::canExplodeCandies() {
             }
             group.clear();
             collectGroup(row, col, group);
-            if (canBeExplode(group)) {
+            if (!canBeExplode(group)) {
+                continue;
+            }
+            if (!onTutorialStep) {
                 return true;
+            }
+            for (const CandySprite* member : group) {
+                if (member && member->cell && member->cell->mTutorialStep == 1) {
+                    return true;
+                }
             }
         }
     }

@@ -38,6 +38,9 @@ public:
     static bool canBeExplode(const List<CandySprite*>& group);
     // Whether any uncovered cell's group would explode when touched.
     bool canExplodeCandies();
+    // The same for the groups a tutorial lets the player touch: those with a piece on a
+    // cell whose tutorial step is 1.
+    bool canExplodeTutorialCandies();
     // What a touched group of `size` pieces leaves on its touched cell, by the rule that
     // also gives its pieces' face (getHintTypeForGroupSize): 5-6 a line piece, whose
     // direction is drawn from the game's random numbers, 7-8 a bomb, 9 or more a colour
@@ -45,5 +48,9 @@ public:
     static ConvertTo getConversionForSize(int size);
 
 private:
+    // Whether any uncovered cell's group would explode when touched (and, when asked,
+    // holds a piece on a cell whose tutorial step is 1).
+    bool findExplodableGroup(bool onTutorialStep);
+
     Board& mBoard;
 };

@@ -21,6 +21,7 @@
 #include "engine/action/Sequence.h"
 #include "engine/action/Show.h"
 #include "engine/action/Spawn.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Sprite.h"
 #include "level/AnimationSpriteType.h"
 #include "level/CandyHintType.h"
@@ -40,6 +41,8 @@
 #include <vector>
 
 namespace {
+
+const char* const TAG = "board";
 
 constexpr int WIN_EFFECT_KIND = 21;
 constexpr int WARNING_EFFECT_KIND = 18;
@@ -150,6 +153,15 @@ void TurnCycle::update(float dt) {
         if (mBoard.mRoadTimer > ROAD_SECONDS) {
             mBoard.mRoadTimer = 0.0f;
             showRoadDirection();
+        }
+        if (mBoard.mTutorialTurns != 0 && !mBoard.getGroupFinder().canExplodeTutorialCandies()) {
+            // A tutorial that points at no group the player can touch would hold the board
+            // for ever (its steps only move on with a move): the level plays on without it.
+            LOG_WARNING(
+                TAG, "level %d: the tutorial points at no group that can be touched; it ends here",
+                level->mLevelId);
+            mBoard.mTutorialTurns = 0;
+            setTutMask(false);
         }
         if (mBoard.getGroupFinder().canExplodeCandies()) {
             mIdleShuffles = 0;

@@ -265,4 +265,28 @@ TEST(PngCodecTest, RefusesAHugeImageBeforeAllocatingIt) {
     EXPECT_TRUE(decoded.rgba.empty());
 }
 
+TEST(PngCodecTest, AChunkLongerThanTheFileIsRefusedBeforeItIsRead) {
+    PngCodec::Image image;
+    image.width = 2;
+    image.height = 1;
+    image.rgba = {1, 2, 3, 255, 4, 5, 6, 255};
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(PngCodec::encode(image, bytes, error));
+    // After IHDR (8 + 25 bytes): a text chunk that claims some 2 GB and holds 5 bytes.
+    std::vector<uint8_t> forged(bytes.begin(), bytes.begin() + 33);
+    const uint8_t chunk[] = {0x76, 0x76, 0x76, 0x76, 'z', 'T', 'X', 't', 'a', 'b', 'c', 'd', 'e'};
+    forged.insert(forged.end(), std::begin(chunk), std::end(chunk));
+    forged.insert(forged.end(), bytes.begin() + 33, bytes.end());
+    PngCodec::Image decoded;
+    EXPECT_FALSE(PngCodec::decode(forged, decoded, error));
+    EXPECT_NE(error.find("a chunk claims 1987475062 bytes"), std::string::npos) << error;
+
+    // Bytes after the end chunk are not chunks: the image still decodes.
+    std::vector<uint8_t> trailed = bytes;
+    trailed.insert(trailed.end(), {0xFF, 0xFF, 0xFF, 0xFF, 'j', 'u', 'n', 'k'});
+    ASSERT_TRUE(PngCodec::decode(trailed, decoded, error)) << error;
+    EXPECT_EQ(decoded.rgba, image.rgba);
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,13 @@ int main(int argc, char** argv) {
         const Bytes bytes = png(p.width, p.height, p.format);
         ok &= !bytes.empty() && writeSeed(out / "png", p.name, bytes);
     }
+    // A text chunk after the header that claims some 2 GB and holds 5 bytes: once made a
+    // hundred-byte file ask libpng for the whole claim.
+    Bytes forged = png(1, 1, PNG_FORMAT_RGBA);
+    const uint8_t chunk[] = {0x76, 0x76, 0x76, 0x76, 'z', 'T', 'X', 't', 'a', 'b', 'c', 'd', 'e'};
+    ok &= forged.size() > 33;
+    forged.insert(forged.begin() + 33, std::begin(chunk), std::end(chunk));
+    ok &= writeSeed(out / "png", "forged-chunk-length.png", forged);
 
     const struct {
         const char* name;

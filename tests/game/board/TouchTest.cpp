@@ -1,5 +1,7 @@
 #include "MoveFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 class TouchTest : public MoveFixture {};
@@ -93,6 +95,26 @@ TEST_F(TouchTest, DuringATutorialOnlyTheGroupOnThePointedCellsMayBePressed) {
     ASSERT_TRUE(settle());
     tap(0, 0); // the tutorial is over
     EXPECT_EQ(mLevel->mCurMoveCount, moves - 2);
+}
+
+TEST_F(TouchTest, ATutorialThatPointsAtNoTouchableGroupEndsInsteadOfHoldingTheBoard) {
+    // R R Y Y B, the yellow pair marked for the tutorial's second turn: on the first turn
+    // the tutorial points at nothing, and no move could ever bring its second.
+    Board* board = play(35);
+    ASSERT_EQ(board->mTutorialTurns, 2);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(board->mTutorialTurns, 0);
+    EXPECT_EQ(board->mTutorialLayer, nullptr);
+    // Said once, naming the level.
+    EXPECT_EQ(std::count_if(mWarnings.begin(), mWarnings.end(),
+                            [](const std::string& w) {
+                                return w.find("level 36: the tutorial points at no group") !=
+                                       std::string::npos;
+                            }),
+              1);
+    const int moves = mLevel->mCurMoveCount;
+    tap(0, 0);
+    EXPECT_EQ(mLevel->mCurMoveCount, moves - 1);
 }
 
 } // namespace
