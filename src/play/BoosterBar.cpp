@@ -12,6 +12,7 @@
 #include "engine/scene/TextLabel.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Timeline.h"
+#include "meta/BoosterBuyDialog.h"
 #include "meta/BoosterExplainDialog.h"
 #include "meta/GameData.h"
 #include "meta/GameState.h"
@@ -122,9 +123,28 @@ void BoosterBar::onBoxToggled(int type, bool ticked) {
     const BoosterNode* node = getBoosterNode(type);
     if (node && node->mStock > 0) {
         boosterClicked(type);
-    } else {
-        boosterCanceled();
+        return;
     }
+    boosterCanceled();
+    showShop(type);
+}
+
+void BoosterBar::showShop(int type) {
+    Scene* scene = Stage::getInstance().getRunningScene();
+    if (!scene || !isBoosterType(type)) {
+        return;
+    }
+    BoosterBuyDialog* buy = BoosterBuyDialog::create();
+    buy->initWithType(type);
+    // The dialog keeps the bar it tells of a purchase.
+    RefPtr<BoosterBar> bar(this);
+    buy->setBoughtCallback([bar](int bought, int) {
+        if (BoosterNode* node = bar->getBoosterNode(bought)) {
+            node->mStock = GameData::getInstance()->getBoosterCount(bought);
+            node->updateState();
+        }
+    });
+    buy->show(scene, Popup::DIALOG_Z_ORDER, nullptr, false);
 }
 
 void BoosterBar::showWinStreak(Node* layout) {

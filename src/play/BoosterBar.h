@@ -4,8 +4,9 @@
 // Ticking a booster that the player has in stock arms it: the board goes into its booster
 // state, the booster's explanation (BoosterExplainDialog, not modal) shows at the top of
 // the screen, and the board's next press applies the booster (the board's press handler
-// then lowers the stock and disarms, see TouchController; the explanation closes). Ticking it again
-// disarms it; ticking another switches to that one. A booster without stock is never armed.
+// then lowers the stock and disarms, see TouchController; the explanation closes).
+// Ticking it again disarms it. A booster without stock is never armed: its tick opens the
+// booster shop (BoosterBuyDialog) instead, and a purchase there shows the new stock.
 //
 // Decisions a reader must know:
 // - The board drives the bar's enabled state every frame (TurnCycle): the boxes take taps
@@ -86,4 +87,6 @@ private:
     void onBoxToggled(int type, bool ticked);
     // Closes the booster explanation when one is open.
     void closeExplanation();
+    // The booster shop for `type`, over the running scene; a purchase shows the new stock.
+    void showShop(int type);
 };

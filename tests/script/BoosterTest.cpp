@@ -14,9 +14,11 @@
 #include "ScriptFixture.h"
 #include "board/Board.h"
 #include "engine/scene/TextLabel.h"
+#include "meta/BoosterBuyDialog.h"
 #include "meta/BoosterExplainDialog.h"
 #include "meta/GameData.h"
 #include "meta/GameState.h"
+#include "meta/ShopTables.h"
 #include "play/BoosterBar.h"
 #include "play/LevelViewScene.h"
 
@@ -171,20 +173,33 @@ TEST_F(BoosterTest, ARefusedBoosterStaysArmedAndIsSpentOnceWhereItTakes) {
     EXPECT_EQ(dialogs(dump), "");
 }
 
-TEST_F(BoosterTest, AnEmptyStockArmsNothingAndNeverGoesBelowZero) {
+TEST_F(BoosterTest, AnEmptyStockArmsNothingAndOpensTheShop) {
     std::string script = "seed 1\nlevel 1\n";
     for (int i = 0; i < 4; ++i) {
         script += "booster hammer 0 0\n";
     }
-    const Result result = run(script + "dump\n");
+    // The fourth tap on the box finds no hammer left: the shop opens over the board, which
+    // the press after it does not reach.
+    Result result = run(script + "dump\n");
     ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
-    const rapidjson::Document dump = lastDump(result.out);
+    rapidjson::Document dump = lastDump(result.out);
     EXPECT_EQ(dump["boosters"]["hammer"].GetInt(), 0);
     EXPECT_EQ(armed(dump), "");
     EXPECT_EQ(dump["state"].GetString(), std::string("ready"));
+    EXPECT_EQ(dialogs(dump), "BoosterBuyDlg");
+    EXPECT_EQ(BoosterBuyDialog::_instance->getType(), BOOSTER_HAMMER);
     for (BoosterNode* node : BoosterBar::_instance->mBoosterNodes) {
         EXPECT_FALSE(node->mCheckBox->isSelected()) << node->mBoosterType;
     }
+    // A pack bought there shows on the bar at once; nothing is armed by it.
+    result = run("button btn_buy\ndump\n");
+    ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
+    dump = lastDump(result.out);
+    EXPECT_EQ(dump["boosters"]["hammer"].GetInt(), 3);
+    EXPECT_EQ(dump["coins"].GetInt(), 200 - ShopTables::getBoosterPrice(BOOSTER_HAMMER));
+    EXPECT_EQ(BoosterBar::_instance->getBoosterNode(BOOSTER_HAMMER)->mStock, 3);
+    EXPECT_EQ(armed(dump), "");
+    EXPECT_EQ(dialogs(dump), "");
 }
 
 TEST_F(BoosterTest, TouchesAreRefusedWhileTheLineBoosterRuns) {
