@@ -141,4 +141,37 @@ TEST_F(DailyBonusDialogTest, OpeningMoreThanTwoDaysAfterTheLastCollectionStartsA
     EXPECT_EQ(mCollected, (std::vector<Collected>{{0, 1, 1}, {50, 0, 0}}));
 }
 
+TEST_F(DailyBonusDialogTest, OnDaylightSavingDaysTheTimerCountsToTheNextLocalMidnight) {
+    // US Eastern time: 10 March 2024 has 23 hours, 3 November 2024 has 25.
+    const struct {
+        const char* day;
+        int64_t oneAm; // 01:00 local, before the clocks change
+        int64_t nextMidnight;
+        const char* timer;
+    } cases[] = {
+        {"23-hour day", 1710050400, 1710129600, "22:00:00"},
+        {"25-hour day", 1730610000, 1730696400, "24:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day);
+        TimeZoneGuard zone("EST5EDT,M3.2.0,M11.1.0");
+        mStore.deleteValueForKey("LastDailyRewardTime");
+        mStore.deleteValueForKey("sequenceDayCount");
+        mClock.set(c.oneAm);
+        GameData::setStore(&mStore);
+        DailyBonusDialog* dialog = open();
+        press(dialog->getLayoutRoot(), "btnClaim");
+        EXPECT_EQ(text(dialog->getLayoutRoot(), "time"), c.timer);
+        mClock.set(c.nextMidnight - 1);
+        step();
+        EXPECT_EQ(text(dialog->getLayoutRoot(), "time"), "00:00:01");
+        EXPECT_FALSE(claim(dialog)->isEnabled());
+        mClock.set(c.nextMidnight);
+        step();
+        EXPECT_TRUE(claim(dialog)->isEnabled());
+        dialog->close(nullptr);
+        settle();
+    }
+}
+
 } // namespace
