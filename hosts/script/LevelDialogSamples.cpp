@@ -2,6 +2,8 @@
 
 #include "board/Board.h"
 #include "bridge/NativeAdsNode.h"
+#include "engine/core/Stage.h"
+#include "engine/scene/FadeTransition.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
 #include "meta/GameLoseDialog.h"
@@ -9,6 +11,7 @@
 #include "meta/GameState.h"
 #include "meta/GameWinDialog.h"
 #include "meta/LevelTaskDialog.h"
+#include "meta/MapPlaceholderScene.h"
 #include "meta/OpenLevelDialog.h"
 #include "meta/OutOfMoveDialog.h"
 #include "meta/SettingDialog.h"
@@ -22,6 +25,7 @@ enum class Outcome { BEGUN, WON, LOST };
 
 // Above the scene's own nodes, below the dialogs.
 constexpr int SAMPLE_BAR_Z_ORDER = 1;
+constexpr float MAP_FADE_TIME = 1.0f;
 
 Popup* showOver(Node* parent, Popup* dialog) {
     if (dialog) {
@@ -102,6 +106,12 @@ void offerLevel(Node* parent, int number) {
     showOver(parent, OpenLevelDialog::createWithLevel(level.get()));
 }
 
+// What the play scene's way out does: a new level map, through a one-second fade.
+void leaveForMap() {
+    Stage::getInstance().replaceScene(
+        FadeTransition::create(MAP_FADE_TIME, MapPlaceholderScene::createScene()));
+}
+
 int levelNumber(const TargetBar* bar) {
     return bar && bar->mLevel ? bar->mLevel->mLevelId : 0;
 }
@@ -141,6 +151,7 @@ Popup* LevelDialogSamples::gameWin(Node* parent, const std::string&) {
         }
     });
     dialog->setReplayAction([parent, number] { offerLevel(parent, number); });
+    dialog->setMapAction(leaveForMap);
     return showOver(parent, dialog);
 }
 
@@ -152,6 +163,7 @@ Popup* LevelDialogSamples::gameLose(Node* parent, const std::string&) {
     GameLoseDialog* dialog = GameLoseDialog::create();
     const int number = levelNumber(bar);
     dialog->setReplayAction([parent, number] { offerLevel(parent, number); });
+    dialog->setMapAction(leaveForMap);
     return showOver(parent, dialog);
 }
 
@@ -179,6 +191,7 @@ Popup* LevelDialogSamples::pause(Node* parent, const std::string&) {
     GamePauseDialog* dialog = GamePauseDialog::create();
     const int number = levelNumber(bar);
     dialog->setReplayAction([parent, number] { offerLevel(parent, number); });
+    dialog->setReturnAction(leaveForMap);
     return showOver(parent, dialog);
 }
 

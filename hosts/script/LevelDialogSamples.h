@@ -14,8 +14,9 @@
 // needed: the next level and the replays open the open-level dialog of that level (the
 // last two levels of the catalogue lead to the map instead), a continue after running out of moves
 // gives the attempt five more moves and lets the board decide again, giving up opens the
-// lose dialog. Leaving for the map only closes the dialog: there is no map yet. Before it
-// offers a level, the board under the dialog stops, as the play scene's pause stops it.
+// lose dialog, and the way out fades to the stand-in level map. Before it offers a level,
+// the board under the dialog stops, as the play scene's pause stops it. A sample is no
+// attempt the player made: nothing of it reaches the progress store.
 //
 // Ownership: the actions point at the scene the dialog is shown over; they run only while
 // the dialog is in it (or leaving it), so the scene outlives them.
