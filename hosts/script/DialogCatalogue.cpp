@@ -3,10 +3,12 @@
 #include "app/Popup.h"
 #include "level/BoosterType.h"
 #include "meta/BoosterBuyDialog.h"
+#include "meta/BoosterExplainDialog.h"
 #include "meta/DailyBonusDialog.h"
 #include "meta/GetCoinDialog.h"
 #include "meta/RateDialog.h"
 #include "meta/RewardedDialog.h"
+#include "script/LevelDialogSamples.h"
 
 namespace {
 
@@ -42,6 +44,24 @@ const DialogOpener szOpeners[] = {
      }},
     {"RateDlg", "",
      [](Node* parent, const std::string&) { return showOver(parent, RateDialog::create()); }},
+    // The dialogs around a level show an attempt: the level's own over a level, else a
+    // sample one (LevelDialogSamples).
+    {"OpenLevelDlg", "", LevelDialogSamples::openLevel},
+    {"LevelTaskDlg", "", LevelDialogSamples::levelTask},
+    {"GameWinDlg", "", LevelDialogSamples::gameWin},
+    {"GameLoseDlg", "", LevelDialogSamples::gameLose},
+    {"OutOfMoveDlg", "", LevelDialogSamples::outOfMoves},
+    {"PauseDlg", "", LevelDialogSamples::pause},
+    // The booster bar shows it over the play scene for the booster armed.
+    {"BoosterExplainDlg", "hammer|line|bomb|colour",
+     [](Node* parent, const std::string& argument) {
+         BoosterExplainDialog* dialog = BoosterExplainDialog::create();
+         if (dialog) {
+             dialog->initWithType(static_cast<BoosterType>(findBoosterByName(argument)));
+         }
+         return showOver(parent, dialog);
+     }},
+    {"SettingDlg", "", LevelDialogSamples::settings},
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "level/LevelManager.h"
 #include "meta/GameData.h"
 #include "meta/GameState.h"
+#include "meta/ResultDialog.h"
 #include "pieces/CandySprite.h"
 #include "play/BoosterBar.h"
 #include "play/TargetBar.h"
@@ -127,10 +128,26 @@ std::string StateDump::dumpState(uint64_t frame) {
     out.String(ScreenProbe::getSceneName().c_str());
     out.Key("dialogs");
     out.StartArray();
+    const ResultDialog* result = nullptr;
     for (const Popup* dialog : ScreenProbe::getDialogs(true)) {
         out.String(dialog->getLayoutName().c_str());
+        if (const auto* shown = dynamic_cast<const ResultDialog*>(dialog)) {
+            result = shown;
+        }
     }
     out.EndArray();
+    if (result) {
+        // What the topmost result dialog shows, not what the game behind it holds.
+        out.Key("result");
+        out.StartObject();
+        out.Key("stars");
+        out.Int(result->getShownStars());
+        out.Key("score");
+        out.Int(result->getShownScore());
+        out.Key("coins");
+        out.Int(result->getShownCoins());
+        out.EndObject();
+    }
     out.Key("music");
     out.Bool(Audio::getInstance().isMusicPlaying());
     if (!board) {

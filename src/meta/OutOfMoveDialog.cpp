@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "meta/BalanceWatchers.h"
 #include "meta/GameData.h"
+#include "meta/GetCoinDialog.h"
 
 OutOfMoveDialog* OutOfMoveDialog::_instance = nullptr;
 
@@ -71,9 +72,11 @@ void OutOfMoveDialog::updateGold() {
 
 void OutOfMoveDialog::payToContinue() {
     if (!GameData::getInstance()->spendTotalGold(CONTINUE_PRICE)) {
-        runCallback(mShopAction);
+        // The offer stays under the shop; coins bought there show on it at once.
+        GetCoinDialog::create(true)->show(this, DIALOG_Z_ORDER, nullptr, false);
         return;
     }
+    BalanceWatchers::notifyChanged();
     updateGold();
     close(nullptr);
     runCallback(mContinueAction);

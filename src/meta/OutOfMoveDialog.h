@@ -3,9 +3,9 @@
 //
 // "btn_continue" pays: with 90 coins or more they are taken, the balance label is
 // rewritten, the dialog closes and the continue action (the play scene's: five more
-// moves, play goes on) runs; with fewer, the shop action opens the coin shop over the
-// dialog, which stays open. "btn_continue_video" is offered only when the Java side has a
-// video ready (otherwise it is hidden and the coin button moves to the middle); it asks
+// moves, play goes on) runs; with fewer, the coin shop opens over the dialog, which stays
+// open and shows the coins bought there at once. "btn_continue_video" is offered only when the Java
+// side has a video ready (otherwise it is hidden and the coin button moves to the middle); it asks
 // for the video, and when the reward for it arrives (onRewardedVideoFinish) the dialog
 // closes and runs the continue action. "btn_close" and the back key close it and run the
 // give-up action (the play scene's: the lose dialog).
@@ -39,8 +39,6 @@ public:
     void setContinueAction(Callback action) { mContinueAction = std::move(action); }
     // What giving up does, after the dialog has started to close.
     void setGiveUpAction(Callback action) { mGiveUpAction = std::move(action); }
-    // What "btn_continue" opens when the coins are too few: the coin shop.
-    void setShopAction(Callback action) { mShopAction = std::move(action); }
 
     // Rewrites the balance label.
     void updateGold();
@@ -73,5 +71,4 @@ private:
     bool mVideoOffered = false;
     Callback mContinueAction;
     Callback mGiveUpAction;
-    Callback mShopAction;
 };

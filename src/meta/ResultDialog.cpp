@@ -4,7 +4,9 @@
 #include "bridge/StatsEvent.h"
 #include "engine/scene/TextLabel.h"
 #include "engine/ui/Button.h"
+#include "meta/BalanceWatchers.h"
 #include "meta/GameData.h"
+#include "meta/GetCoinDialog.h"
 
 void ResultDialog::initResult(int stars, int score) {
     mStars = stars;
@@ -16,7 +18,9 @@ void ResultDialog::initResult(int stars, int score) {
         table->setVisible(false);
     }
     mCloseButton = wireResultButton("btn_close", StatsEvent::CLOSE, &mMapAction);
-    mAddGoldButton = wireButton("btn_addGold", [this] { runCallback(mShopAction); });
+    mAddGoldButton = wireButton("btn_addGold", [this] {
+        GetCoinDialog::create(true)->show(this, DIALOG_Z_ORDER, nullptr, false);
+    });
 }
 
 Button* ResultDialog::wireResultButton(const char* name, const char* label,
@@ -26,6 +30,20 @@ Button* ResultDialog::wireResultButton(const char* name, const char* label,
         close(nullptr);
         runCallback(*action);
     });
+}
+
+ResultDialog::~ResultDialog() {
+    BalanceWatchers::remove(this);
+}
+
+void ResultDialog::onEnter() {
+    LayoutDialog::onEnter();
+    BalanceWatchers::add(this, [this] { updateGold(); });
+}
+
+void ResultDialog::onExit() {
+    BalanceWatchers::remove(this);
+    LayoutDialog::onExit();
 }
 
 void ResultDialog::updateGold() {

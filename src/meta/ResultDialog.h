@@ -1,7 +1,8 @@
 // ResultDialog: what the win and the lose dialog share.
 //
-// Both show the attempt's score and the player's coins with a "+" to the coin shop
-// ("lbl_score", "lbl_totalGold", "btn_addGold"), hide the promotion table, loop
+// Both show the attempt's score and the player's coins with a "+" that opens the coin shop
+// over the dialog ("lbl_score", "lbl_totalGold", "btn_addGold"; coins bought there show at
+// once), hide the promotion table, loop
 // "FileNode_1", and lead back to the map with "btn_close" or the back key. Every result
 // button reports its click to the analytics ("click_winlose_button" with its label;
 // "closereturn" for the back key), closes the dialog and then runs the action the play
@@ -17,15 +18,15 @@ class ResultDialog : public LayoutDialog {
 public:
     // Run after btn_close or the back key has closed the dialog; empty: only the close.
     void setMapAction(Callback action) { mMapAction = std::move(action); }
-    // What "btn_addGold" opens: the coin shop, over this dialog.
-    void setShopAction(Callback action) { mShopAction = std::move(action); }
-
-    // Shows the balance again (after a purchase).
+    // Shows the balance again; a dialog in a scene does it whenever the coins change.
     void updateGold();
 
     int getShownStars() const { return mStars; }
     int getShownScore() const { return mScore; }
     int getShownCoins() const { return mCoins; }
+
+    void onEnter() override;
+    void onExit() override;
 
     Button* mCloseButton = nullptr;
     Button* mAddGoldButton = nullptr;
@@ -33,7 +34,7 @@ public:
     ResultDialog() = default;
 
 protected:
-    ~ResultDialog() override = default;
+    ~ResultDialog() override;
 
     // After loadLayoutFile: the score, the coins, the map and shop buttons.
     void initResult(int stars, int score);
@@ -48,5 +49,4 @@ protected:
 
 private:
     Callback mMapAction;
-    Callback mShopAction;
 };

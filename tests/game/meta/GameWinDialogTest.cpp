@@ -3,6 +3,8 @@
 #include "DialogFixture.h"
 #include "bridge/NativeAdsNode.h"
 #include "engine/scene/Sprite.h"
+#include "meta/BalanceWatchers.h"
+#include "meta/GetCoinDialog.h"
 
 #include <functional>
 
@@ -140,15 +142,18 @@ TEST_F(GameWinDialogTest, EachButtonReportsItselfClosesTheDialogAndLeadsOn) {
     }
 }
 
-TEST_F(GameWinDialogTest, TheCoinsLeadToTheShopAndTheDialogStays) {
+TEST_F(GameWinDialogTest, TheCoinsLeadToTheShopOverTheDialogAndShowWhatIsBoughtThere) {
     GameWinDialog* dialog = makeDialog(1200);
-    int shops = 0;
-    dialog->setShopAction([&shops] { ++shops; });
     showAndLand(dialog);
     tap(dialog->mAddGoldButton);
-    EXPECT_EQ(shops, 1);
     EXPECT_EQ(clicks(), 1u);
+    ASSERT_NE(GetCoinDialog::_instance, nullptr);
+    EXPECT_EQ(GetCoinDialog::_instance->getParent(), dialog);
     EXPECT_TRUE(dialog->isShown());
+    GameData::getInstance()->addTotalGold(1000);
+    BalanceWatchers::notifyChanged();
+    EXPECT_EQ(textOf(dialog, "lbl_totalGold"), "1200");
+    EXPECT_EQ(dialog->getShownCoins(), 1200);
 }
 
 } // namespace

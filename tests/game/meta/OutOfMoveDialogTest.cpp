@@ -1,6 +1,8 @@
 #include "meta/OutOfMoveDialog.h"
 
 #include "DialogFixture.h"
+#include "meta/BalanceWatchers.h"
+#include "meta/GetCoinDialog.h"
 
 namespace {
 
@@ -13,7 +15,6 @@ protected:
         mDialog = OutOfMoveDialog::create();
         mDialog->setContinueAction([this] { ++mContinues; });
         mDialog->setGiveUpAction([this] { ++mGiveUps; });
-        mDialog->setShopAction([this] { ++mShops; });
         showAndLand(mDialog.get());
         return mDialog.get();
     }
@@ -21,8 +22,17 @@ protected:
     RefPtr<OutOfMoveDialog> mDialog;
     int mContinues = 0;
     int mGiveUps = 0;
-    int mShops = 0;
 };
+
+// The coin shop shown over `dialog`, if any.
+GetCoinDialog* shopOver(Node* dialog) {
+    for (Node* node : dialog->getChildren()) {
+        if (auto* shop = dynamic_cast<GetCoinDialog*>(node)) {
+            return shop;
+        }
+    }
+    return nullptr;
+}
 
 TEST_F(OutOfMoveDialogTest, ContinuingTakesNinetyCoinsOrOpensTheShopWhenTheyAreTooFew) {
     const struct {
@@ -32,7 +42,7 @@ TEST_F(OutOfMoveDialogTest, ContinuingTakesNinetyCoinsOrOpensTheShopWhenTheyAreT
     } cases[] = {{89, 89, false}, {90, 0, true}, {250, 160, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gold);
-        mContinues = mShops = 0;
+        mContinues = 0;
         GameData::getInstance()->setTotalGold(c.gold);
         OutOfMoveDialog* dialog = open();
         EXPECT_EQ(textOf(dialog, "lbl_totalGold"), std::to_string(c.gold));
@@ -40,11 +50,19 @@ TEST_F(OutOfMoveDialogTest, ContinuingTakesNinetyCoinsOrOpensTheShopWhenTheyAreT
         EXPECT_EQ(GameData::getInstance()->getTotalGold(), c.left);
         EXPECT_EQ(textOf(dialog, "lbl_totalGold"), std::to_string(c.left));
         EXPECT_EQ(mContinues, c.continued ? 1 : 0);
-        EXPECT_EQ(mShops, c.continued ? 0 : 1);
+        EXPECT_EQ(shopOver(dialog) != nullptr, !c.continued);
         EXPECT_EQ(dialog->isShown(), !c.continued);
-        tap(dialog->mContinueButton);
-        EXPECT_EQ(GameData::getInstance()->getTotalGold(), c.left) << "never taken twice";
-        EXPECT_EQ(mContinues, c.continued ? 1 : 0);
+        if (!c.continued) {
+            // Coins bought in the shop show on the offer at once.
+            GameData::getInstance()->addTotalGold(400);
+            BalanceWatchers::notifyChanged();
+            EXPECT_EQ(textOf(dialog, "lbl_totalGold"), std::to_string(c.left + 400));
+            shopOver(dialog)->removeFromParent();
+        } else {
+            tap(dialog->mContinueButton);
+            EXPECT_EQ(GameData::getInstance()->getTotalGold(), c.left) << "never taken twice";
+            EXPECT_EQ(mContinues, 1);
+        }
         dialog->removeFromParent();
     }
 }
