@@ -15,6 +15,7 @@
 #include "meta/OpenLevelDialog.h"
 #include "meta/OutOfMoveDialog.h"
 #include "meta/SettingDialog.h"
+#include "play/LevelViewScene.h"
 #include "play/TargetBar.h"
 
 #include <memory>
@@ -172,9 +173,9 @@ Popup* LevelDialogSamples::outOfMoves(Node* parent, const std::string&) {
         return nullptr;
     }
     OutOfMoveDialog* dialog = OutOfMoveDialog::create();
-    dialog->setContinueAction([] {
-        if (Board* board = Board::getInstance()) {
-            board->mResultShown = false;
+    dialog->setContinueAction([parent] {
+        if (auto* level = dynamic_cast<LevelViewScene*>(parent)) {
+            level->continueLevel();
         }
         TargetBar::getInstance()->addMoveCount();
         GameState::clearLevelFlags();

@@ -1,6 +1,7 @@
 #include "play/LevelViewScene.h"
 
 #include "app/LoadingScene.h"
+#include "app/Popup.h"
 #include "app/ScaledLayer.h"
 #include "board/Board.h"
 #include "board/TurnCycle.h"
@@ -116,7 +117,7 @@ void LevelViewScene::showPause() {
         mPauseListener->retain();
         mPauseListener->setSwallowTouches(true);
         mPauseListener->onTouchBegan = [this](Touch*, InputEvent*) {
-            return mPauseLabel != nullptr;
+            return mPauseLabel != nullptr && !hasOpenDialog();
         };
         mPauseListener->onTouchEnded = [this](Touch*, InputEvent*) { hidePause(); };
         Stage::getInstance().getInputRouter().addTouchListenerWithFixedPriority(mPauseListener, -1);
@@ -147,6 +148,34 @@ Node* LevelViewScene::addBanner(const char* text) {
     return label;
 }
 
+void LevelViewScene::continueLevel() {
+    if (mVerdictLabel) {
+        mVerdictLabel->removeFromParentAndCleanup(true);
+        mVerdictLabel = nullptr;
+    }
+    if (mRestartListener) {
+        Stage::getInstance().getInputRouter().removeTouchListener(mRestartListener);
+        mRestartListener->release();
+        mRestartListener = nullptr;
+    }
+    if (mBoard) {
+        mBoard->mResultShown = false;
+        mBoard->mVerdict = Board::VERDICT_NONE;
+    }
+}
+
+bool LevelViewScene::hasOpenDialog() const {
+    for (const Node* parent : {static_cast<const Node*>(this), static_cast<const Node*>(mRoot)}) {
+        for (const Node* child : parent->getChildren()) {
+            const auto* dialog = dynamic_cast<const Popup*>(child);
+            if (dialog && dialog->isShown()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void LevelViewScene::showVerdict(int verdict) {
     if (mVerdictLabel) {
         return;
@@ -157,7 +186,7 @@ void LevelViewScene::showVerdict(int verdict) {
     mRestartListener = TouchListener::create();
     mRestartListener->retain();
     mRestartListener->setSwallowTouches(true);
-    mRestartListener->onTouchBegan = [](Touch*, InputEvent*) { return true; };
+    mRestartListener->onTouchBegan = [this](Touch*, InputEvent*) { return !hasOpenDialog(); };
     const int levelNumber = mLevelNumber;
     mRestartListener->onTouchEnded = [levelNumber](Touch*, InputEvent*) {
         if (LevelViewScene* next = LevelViewScene::create(levelNumber)) {

@@ -3,7 +3,8 @@
 // the booster bar are placed exactly where the play scene puts them. When the board
 // decides the level (won, lost, out of moves) the verdict shows as a text over the board,
 // and the next tap anywhere starts the level again on a fresh scene. The booster bar's
-// pause button stops the game under a text until the next tap.
+// pause button stops the game under a text until the next tap. Those taps are the screen's
+// own: while a dialog is open over it, the dialog has every touch.
 //
 // Bad input: a level number outside the catalogue makes create() return null (the
 // catalogue logs why); a level whose board cannot be built shows what could be built.
@@ -29,6 +30,9 @@ public:
 
     // The verdict text, or null while the level runs.
     Node* getVerdictLabel() const { return mVerdictLabel; }
+    // Play goes on after a continue (five more moves bought when the moves ran out): the
+    // verdict and its restart tap go, and the board may decide the level again.
+    void continueLevel();
 
     LevelViewScene() = default;
 
@@ -41,6 +45,8 @@ private:
     // A text across the middle of the screen, fitted to its width.
     Node* addBanner(const char* text);
     void hidePause();
+    // Whether a dialog shown over the scene is open (and so takes the touches).
+    bool hasOpenDialog() const;
 
     int mLevelNumber = 0;
     Node* mRoot = nullptr;
