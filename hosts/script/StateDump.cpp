@@ -3,6 +3,7 @@
 #include "app/Popup.h"
 #include "board/Board.h"
 #include "engine/audio/Audio.h"
+#include "engine/scene/TextLabel.h"
 #include "level/BoosterType.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
@@ -160,6 +161,12 @@ std::string StateDump::dumpState(uint64_t frame) {
     out.Int(level ? level->mLevelId : 0);
     out.Key("board");
     out.Int(board ? board->mBoardIndex : 0);
+    if (level && level->mBoardCount > 1) {
+        // Only a level with boards to step through shows its step.
+        const TextLabel* step = bar ? bar->mStepLabel : nullptr;
+        out.Key("step");
+        out.String(step && step->isVisible() ? step->getString().c_str() : "");
+    }
     out.Key("rows");
     out.Int(rows);
     out.Key("cols");

@@ -1,14 +1,17 @@
 #include "board/Board.h"
 
+#include "board/BoardSwitch.h"
 #include "board/BoardTables.h"
 #include "board/BonusTime.h"
 #include "board/BoosterController.h"
 #include "board/BorderCell.h"
 #include "board/CandyList.h"
 #include "board/CandySource.h"
+#include "board/ConveyorBelts.h"
 #include "board/DropPlanner.h"
 #include "board/ExplosionPipeline.h"
 #include "board/GroupFinder.h"
+#include "board/MovingCells.h"
 #include "board/TouchController.h"
 #include "board/TurnCycle.h"
 #include "engine/core/Log.h"
@@ -84,7 +87,10 @@ Board::Board()
       mExplosions(std::make_unique<ExplosionPipeline>(*this)),
       mTouch(std::make_unique<TouchController>(*this)), mTurn(std::make_unique<TurnCycle>(*this)),
       mBoosters(std::make_unique<BoosterController>(*this)),
-      mBonusTime(std::make_unique<BonusTime>(*this)) {
+      mBonusTime(std::make_unique<BonusTime>(*this)),
+      mConveyorBelts(std::make_unique<ConveyorBelts>(*this)),
+      mMovingCells(std::make_unique<MovingCells>(*this)),
+      mBoardSwitch(std::make_unique<BoardSwitch>(*this)) {
     _instance = this;
 }
 
@@ -161,6 +167,7 @@ bool Board::initWithLevel(Level* level, int boardIndex) {
     decorateCells();
     resetTurnState();
     mTutorialTurns = tutorialSteps;
+    mConveyorBelts->composeConveyorList();
     initFill();
     return true;
 }
@@ -397,14 +404,7 @@ void Board::decorateCells() {
             }
             ++playable;
             const Vec2 center = getCellCenter(row, col);
-
-            Sprite* tile = Sprite::createFromFrameName(getCellTileName(row, col));
-            tile->setPosition(center);
-            const Size& art = tile->getContentSize();
-            if (art.width > 0.0f && art.height > 0.0f) {
-                tile->setScale(mCellSize.width / art.width, mCellSize.height / art.height);
-            }
-            mTileLayer->addChild(tile);
+            addCellTile(row, col);
 
             if (cell->mHasExit) {
                 addExitMarker(cell);
@@ -432,6 +432,17 @@ void Board::decorateCells() {
     if (mRows > 0 && playable == 0) {
         warn("no playable cell: the board is empty");
     }
+    mMovingCells->addRolls();
+}
+
+void Board::addCellTile(int row, int col) {
+    Sprite* tile = Sprite::createFromFrameName(getCellTileName(row, col));
+    tile->setPosition(getCellCenter(row, col));
+    const Size& art = tile->getContentSize();
+    if (art.width > 0.0f && art.height > 0.0f) {
+        tile->setScale(mCellSize.width / art.width, mCellSize.height / art.height);
+    }
+    mTileLayer->addChild(tile);
 }
 
 void Board::addCover(Cell* cell, CandyAndTargetID kind, Node* parent, float scale, int z) {
@@ -499,6 +510,7 @@ void Board::resetTurnState() {
     mDropPhase = 0;
     mHasCup = false;
     mBoardSwitched = false;
+    mBoardSwitch->reset();
     mVerdict = VERDICT_NONE;
 }
 

@@ -70,9 +70,12 @@
 #include <memory>
 
 class BonusTime;
+class BoardSwitch;
 class BoosterBar;
 class BoosterController;
 class CandyList;
+class ConveyorBelts;
+class MovingCells;
 class DropPlanner;
 class EffectNode;
 class ExplosionPipeline;
@@ -153,6 +156,8 @@ public:
     bool getInBoardPos(const Vec2& point, IntVec2* out) const;
     // Rebuilds the outline in the border layer from the board's current shape.
     void setBorders();
+    // Draws the background tile of (row, col), which also opens the pieces' clip there.
+    void addCellTile(int row, int col);
 
     // --- Lookups (null / false outside the board) ------------------------------------
     bool isInBoard(int row, int col) const;
@@ -177,6 +182,9 @@ public:
     TurnCycle& getTurnCycle() { return *mTurn; }
     BoosterController& getBoosters() { return *mBoosters; }
     BonusTime& getBonusTime() { return *mBonusTime; }
+    ConveyorBelts& getConveyors() { return *mConveyorBelts; }
+    MovingCells& getMovingCells() { return *mMovingCells; }
+    BoardSwitch& getBoardSwitch() { return *mBoardSwitch; }
     // The largest moveState of the pieces on the board: 0 when every piece rests.
     int getWholeCandyState() const;
     // The cell side of one piece's explosion (covers, neighbours, conversion).
@@ -270,7 +278,10 @@ public:
     bool mHasCup = false;
     // Conveyor chains, each an owned list of cells from upstream to downstream.
     List<List<Cell*>*> mConveyors;
-    bool mBoardSwitched = false;
+    bool mBoardSwitched = false; // the switch to the level's next board has started
+    // Called once the first board has announced the next one (BoardSwitch): the scene
+    // brings the next board in. May be empty, and then the board never switches.
+    std::function<void()> mOnSwitchBoard;
     // Groups waiting to explode, oldest first; owned. A gesture works on the newest.
     List<CandyList*> mPendingGroups;
     // What the turn cycle decided, for the scene that shows it.
@@ -286,6 +297,9 @@ public:
 
     // Public for the create pattern; boards die by release().
     Board();
+
+    // "level N, board K: ..." as one warning.
+    void warn(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
 protected:
     ~Board() override;
@@ -312,8 +326,9 @@ private:
     std::unique_ptr<TurnCycle> mTurn;
     std::unique_ptr<BoosterController> mBoosters;
     std::unique_ptr<BonusTime> mBonusTime;
+    std::unique_ptr<ConveyorBelts> mConveyorBelts;
+    std::unique_ptr<MovingCells> mMovingCells;
+    std::unique_ptr<BoardSwitch> mBoardSwitch;
     TouchListener* mTouchListener = nullptr; // retained
     int mEffectTimerKey = 0;
-    // "level N, board K" for warnings.
-    void warn(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 };

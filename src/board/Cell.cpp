@@ -127,7 +127,7 @@ int Cell::decodeCellCode(int code) {
         // A blank has no lane: whatever its other digits say is not a tile or a direction.
         mIsBlank = true;
         mIsPassable = kind == 1;
-        return result;
+        return d / 1000 % 100 != 0 ? result | DECODE_BLANK_TILE : result;
     }
     mHasSource = kind == 3 || kind == 5;
     mHasExit = kind == 4;

@@ -25,7 +25,8 @@
 // unknown piece kind becomes a generated piece, and a conveyor tile, flow direction or
 // layer count past its range is clamped (tile and direction to 0, layers to the most the
 // art has). initWithValue reports which code needed mending, so that the level loader
-// can name it in a warning. Cover counters never go below 0, whatever hits the cell.
+// can name it in a warning; a belt tile on a blank square is dropped and reported so too.
+// Cover counters never go below 0, whatever hits the cell.
 #pragma once
 
 #include "board/List.h"
@@ -48,6 +49,8 @@ public:
         DECODE_OK = 0,
         DECODE_BAD_CELL_CODE = 1,
         DECODE_BAD_PIECE_CODE = 2,
+        // A blank square's code carries a belt tile, which a blank cannot have.
+        DECODE_BLANK_TILE = 4,
     };
 
     enum FlowDirection : int32_t {

@@ -4,6 +4,7 @@
 #include "board/CandyList.h"
 #include "board/Cell.h"
 #include "board/GroupFinder.h"
+#include "board/MovingCells.h"
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
 #include "engine/action/FadeTo.h"
@@ -117,9 +118,7 @@ void ExplosionPipeline::explodeCandy(CandySprite* piece, ExplosionReason reason,
                           (reason == REASON_COLOR_PIECE && isColoredCandy(kind));
     if (hitsCell) {
         cell->onCandyExplosion(reason);
-        if (cell->mMoveKind > 0) {
-            mBoard.setBorders();
-        }
+        mBoard.getMovingCells().onCellHit(cell);
     }
     if (convert != CONVERT_NONE) {
         convertCandy(piece, convert, target);

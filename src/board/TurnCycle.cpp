@@ -3,10 +3,12 @@
 #include "app/Math.h"
 #include "app/ParabolicSpline1To.h"
 #include "board/Board.h"
+#include "board/BoardSwitch.h"
 #include "board/BonusTime.h"
 #include "board/CandyList.h"
 #include "board/CandySource.h"
 #include "board/Cell.h"
+#include "board/ConveyorBelts.h"
 #include "board/DropPlanner.h"
 #include "board/ExplosionPipeline.h"
 #include "board/GroupFinder.h"
@@ -135,6 +137,11 @@ void TurnCycle::update(float dt) {
         releaseBoosterClaims();
     }
     changeBoardSurface();
+    mBoard.getBoardSwitch().checkForBoardSwitch();
+    if (mBoard.mBoardSwitched) {
+        // A board on its way out is judged no more.
+        return;
+    }
     Level* level = mBoard.mLevel;
     if (!level) {
         return;
@@ -329,6 +336,7 @@ void TurnCycle::prepareTurn() {
             }
         }
     }
+    mBoard.getConveyors().processWithConveyor();
 }
 
 bool TurnCycle::onAfterDrop() {

@@ -4,11 +4,12 @@
 // Every frame (unless paused, busy, or not yet handed to the player): count the cooldown down;
 // explode released groups; run drop steps until every piece rests; then handle the settled board
 // (drop items at their exits, toys), prepare the next turn once per released group (time bombs
-// count down, chameleons change colour, crowns and pearls turn), show group-size patterns on the
-// plain pieces, and decide: won (the win effect, then the verdict once the board rests),
-// out of moves, or lost (a time bomb went off, or no shuffle can ever give a move). An
-// idle board blinks a hint after 3 s and shuffles its coloured pieces when no group can be
-// tapped.
+// count down, chameleons change colour, crowns and pearls turn, then the belts carry their
+// pieces on), show group-size patterns on the plain pieces, see whether the first board of a
+// two-board level is done (BoardSwitch), and decide: won (the win effect, then the verdict
+// once the board rests), out of moves, or lost (a time bomb went off, or no shuffle can ever
+// give a move). An idle board blinks a hint after 3 s and shuffles its coloured pieces when
+// no group can be tapped.
 //
 // A won level plays the win effect, then bonus time (BonusTime) once the effect is over;
 // the verdict comes when bonus time has played out and the board rests, and at the latest
@@ -19,8 +20,6 @@
 // the player (ready or armed, at rest, no cooldown, no tutorial, level not over), and a
 // booster still armed when the level ends is disarmed without being spent. A shuffle or a
 // time-bomb failure that ends gives the board back armed when a booster is armed.
-//
-// Not here yet: conveyors and board switching.
 //
 // Ownership: the cycle points at the board that owns it; mHintCandies is the board's.
 // Bad input: a board that shuffles MAX_IDLE_SHUFFLES times in a row without ever giving a
@@ -70,6 +69,8 @@ public:
     // Darkens the cells outside the tutorial and points the hand at this turn's cell
     // (`show`), or hides the hand; once the tutorial is over the tutorial layer goes.
     void setTutMask(bool show);
+    // A busy spell is over: back to waiting for the player (armed, if a booster is).
+    void endBusy();
 
 private:
     bool isAtRest() const;
@@ -78,8 +79,6 @@ private:
     void decide(int verdict);
     // Enables the booster bar while the board waits for the player; disarms at the end.
     void updateBoosterBar();
-    // A busy spell is over: back to waiting for the player (armed, if a booster is).
-    void endBusy();
     // A booster's blast has settled: what it took and left standing is free again, as a
     // turn start frees it after a move (a booster is no move, so no turn starts).
     void releaseBoosterClaims();

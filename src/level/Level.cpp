@@ -178,6 +178,7 @@ void decodeBoard(Level& level, int k, const rapidjson::Value& board, const Level
     candies.read(reader.findArray(board, "candies", true), MISSING_PIECE_CODE, rows, cols);
     CodeGrid badCells;
     CodeGrid badCandies;
+    CodeGrid blankTiles;
     for (int r = 0; r < GRID_ROWS; ++r) {
         for (int c = 0; c < GRID_COLS; ++c) {
             const int result =
@@ -188,7 +189,15 @@ void decodeBoard(Level& level, int k, const rapidjson::Value& board, const Level
             if (result & Cell::DECODE_BAD_PIECE_CODE) {
                 badCandies.noteBad(r, c);
             }
+            if ((result & Cell::DECODE_BLANK_TILE) && r < rows && c < cols) {
+                blankTiles.noteBad(r, c);
+            }
         }
+    }
+    if (blankTiles.badInside > 0) {
+        reader.warn("\"board\"[%d] \"cells\": %d blank squares carry a belt tile, the first at "
+                    "[%d][%d]; no belt is laid there",
+                    k, blankTiles.badInside, blankTiles.firstRow, blankTiles.firstCol);
     }
     const struct {
         const char* key;

@@ -5,6 +5,11 @@
 #include "app/ScaledLayer.h"
 #include "board/Board.h"
 #include "board/TurnCycle.h"
+#include "engine/action/CallFunc.h"
+#include "engine/action/MoveBy.h"
+#include "engine/action/MoveTo.h"
+#include "engine/action/RemoveSelf.h"
+#include "engine/action/Sequence.h"
 #include "engine/core/Stage.h"
 #include "engine/event/InputRouter.h"
 #include "engine/scene/BitmapLabel.h"
@@ -71,6 +76,7 @@ bool LevelViewScene::init(int levelNumber) {
     board->mState = Board::BOARD_READY;
     board->getTurnCycle().setTutMask(true);
     board->mOnVerdict = [this](int32_t verdict) { showVerdict(verdict); };
+    board->mOnSwitchBoard = [this, board] { switchBoard(board); };
     root->addChildLayout(board, pro::SCALE_FIT, Vec2(Board::POSITION_X, Board::POSITION_Y),
                          pro::V_ANCHOR_NONE, pro::H_ANCHOR_NONE, 4);
 
@@ -90,6 +96,38 @@ bool LevelViewScene::init(int levelNumber) {
                          pro::H_ANCHOR_NONE, 2);
     mBoard = board;
     return true;
+}
+
+void LevelViewScene::switchBoard(Board* first) {
+    Node* firstPlace = first->getParent();
+    if (mBoard != first || !firstPlace) {
+        return;
+    }
+    Board* second = Board::create();
+    second->initWithLevel(LevelManager::getInstance()->getCurrentLevel(), 1);
+    second->mState = Board::BOARD_ENTERING;
+    second->mOnVerdict = [this](int32_t verdict) { showVerdict(verdict); };
+    // One screen below the first board; the two slide up together.
+    mRoot->addChildLayout(second, pro::SCALE_FIT,
+                          Vec2(Board::POSITION_X, Board::POSITION_Y - SWITCH_DISTANCE),
+                          pro::V_ANCHOR_NONE, pro::H_ANCHOR_NONE, 4);
+    // Pause and the boosters act on the second board from now on.
+    mBoard = second;
+    if (BoosterBar* boosters = first->mBoosterBar) {
+        boosters->mBoard = second;
+        second->mBoosterBar = boosters;
+    }
+    const Vec2 place = firstPlace->getPosition();
+    firstPlace->setLocalZOrder(0);
+    firstPlace->runAction(Sequence::create(
+        {MoveBy::create(SWITCH_SECONDS, Vec2(0.0f, SWITCH_DISTANCE)), RemoveSelf::create()}));
+    Node* secondPlace = second->getParent();
+    secondPlace->setLocalZOrder(0);
+    secondPlace->runAction(Sequence::create(
+        {MoveTo::create(SWITCH_SECONDS, place), CallFunc::create([second, secondPlace] {
+             second->mState = Board::BOARD_READY;
+             secondPlace->setLocalZOrder(4);
+         })}));
 }
 
 LevelViewScene::~LevelViewScene() {

@@ -4,7 +4,9 @@
 // decides the level (won, lost, out of moves) the verdict shows as a text over the board,
 // and the next tap anywhere starts the level again on a fresh scene. The booster bar's
 // pause button stops the game under a text until the next tap. Those taps are the screen's
-// own: while a dialog is open over it, the dialog has every touch.
+// own: while a dialog is open over it, the dialog has every touch. A level with a second
+// board brings it in as the play scene does: the first board slides up off the screen
+// while the second one comes up from below in its place.
 //
 // Bad input: a level number outside the catalogue makes create() return null (the
 // catalogue logs why); a level whose board cannot be built shows what could be built.
@@ -14,6 +16,9 @@
 
 class Board;
 class TouchListener;
+namespace pro {
+class ScaledLayer;
+}
 
 class LevelViewScene : public Scene {
 public:
@@ -21,6 +26,9 @@ public:
     static constexpr float BANNER_WIDTH = 660.0f;
     // The scene's name, which tools read as the kind of screen shown.
     static constexpr const char* SCENE_NAME = "level";
+    // The board switch: one screen height, in two seconds.
+    static constexpr float SWITCH_DISTANCE = 1280.0f;
+    static constexpr float SWITCH_SECONDS = 2.0f;
 
     // Loads the atlases every piece, tile and bar frame comes from; safe to call again.
     static void loadArt();
@@ -47,9 +55,11 @@ private:
     void hidePause();
     // Whether a dialog shown over the scene is open (and so takes the touches).
     bool hasOpenDialog() const;
+    // Brings in the level's second board in place of `first`.
+    void switchBoard(Board* first);
 
     int mLevelNumber = 0;
-    Node* mRoot = nullptr;
+    pro::ScaledLayer* mRoot = nullptr;
     Node* mVerdictLabel = nullptr;
     TouchListener* mRestartListener = nullptr; // retained
     Board* mBoard = nullptr;                   // a child of mRoot
