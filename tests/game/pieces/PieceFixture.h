@@ -11,6 +11,7 @@
 #pragma once
 
 #include "board/BoardTables.h"
+#include "board/MovingCells.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Stage.h"
@@ -135,6 +136,8 @@ private:
             addPng(name);
         }
         addPng(szTBNames[0]);
+        addPng(MovingCells::ROLL_UP);
+        addPng(MovingCells::ROLL_DOWN);
         for (const char* name :
              {"borders_1.png", "borders_2.png", "borders_3.png", "borders_4.png", "borders_5.png",
               "borders_6.png", "borders_7.png", "borders_8.png", "borders_9.png",
