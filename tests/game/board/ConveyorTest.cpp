@@ -272,6 +272,10 @@ TEST_F(ConveyorTest, AMovingCellOpensTheBlankBeyondItWithItsTileRollAndOutline) 
     // the next opening.
     EXPECT_EQ(mBoard->getCandy(1, 1), nullptr);
     expectConsistent();
+    // The opened square is a moving cell too: a hit on it opens the next one.
+    EXPECT_TRUE(moving.onCellHit(opened));
+    EXPECT_FALSE(mBoard->getCell(0, 1)->mIsBlank);
+    EXPECT_EQ(moving.getRoll(opened), nullptr);
 }
 
 TEST_F(ConveyorTest, AnOpenedSquareTakesTheFlowOfItsOpenerAndNothingOfTheBlanksCodes) {
