@@ -170,6 +170,7 @@ void BotWorkers::add(BotLevelStats& total, const BotLevelStats& part) {
     total.lost += part.lost;
     total.noMove += part.noMove;
     total.movesLeftWhenWon += part.movesLeftWhenWon;
+    total.scoreWhenWon += part.scoreWhenWon;
     total.score += part.score;
     total.stars += part.stars;
     total.moves += part.moves;
@@ -193,9 +194,16 @@ std::string BotWorkers::answerLine(int level, uint32_t seed, int status, const B
         json.String(message.c_str(), static_cast<rapidjson::SizeType>(message.size()));
     } else {
         const std::pair<const char*, long> counts[] = {
-            {"runs", s.runs},     {"wins", s.wins},     {"outOfMoves", s.outOfMoves},
-            {"lost", s.lost},     {"noMove", s.noMove}, {"movesLeftWhenWon", s.movesLeftWhenWon},
-            {"score", s.score},   {"stars", s.stars},   {"moves", s.moves},
+            {"runs", s.runs},
+            {"wins", s.wins},
+            {"outOfMoves", s.outOfMoves},
+            {"lost", s.lost},
+            {"noMove", s.noMove},
+            {"movesLeftWhenWon", s.movesLeftWhenWon},
+            {"scoreWhenWon", s.scoreWhenWon},
+            {"score", s.score},
+            {"stars", s.stars},
+            {"moves", s.moves},
             {"frames", s.frames},
         };
         for (const auto& [key, value] : counts) {
@@ -242,6 +250,7 @@ bool BotWorkers::readAnswer(const std::string& line, int& level, uint32_t& seed,
     s.level = level;
     const std::pair<const char*, long*> wide[] = {
         {"movesLeftWhenWon", &s.movesLeftWhenWon},
+        {"scoreWhenWon", &s.scoreWhenWon},
         {"score", &s.score},
         {"stars", &s.stars},
         {"moves", &s.moves},

@@ -10,11 +10,18 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ostream>
 
 namespace {
+
+// The moves a won run had left when its last target fell: the level's moves less the taps
+// that cost one. The bar shows fewer by the verdict, since bonus time spends them.
+long movesLeftAtTheWin(const Level& level, long taps) {
+    return std::max(0L, static_cast<long>(level.mMoveCount) - taps);
+}
 
 double mean(long sum, int count) {
     return count > 0 ? static_cast<double>(sum) / count : 0.0;
@@ -105,7 +112,7 @@ int LevelBot::playOnce(int levelNumber, uint32_t seed, BotPolicy::Kind kind, Bot
             // Bonus time plays out the moves left; the board decides the win after it.
             if (!won) {
                 won = true;
-                stats.movesLeftWhenWon += level->mCurMoveCount;
+                stats.movesLeftWhenWon += movesLeftAtTheWin(*level, moves);
             }
             status = command("frames 1\nrest\n", name);
             continue;
@@ -159,7 +166,10 @@ int LevelBot::playOnce(int levelNumber, uint32_t seed, BotPolicy::Kind kind, Bot
     }
     if (!won && BoardProbe::getVerdict() == BoardProbe::VERDICT_WON) {
         // Won by the move that settled the board together with the verdict.
-        stats.movesLeftWhenWon += level ? level->mCurMoveCount : 0;
+        stats.movesLeftWhenWon += level ? movesLeftAtTheWin(*level, moves) : 0;
+    }
+    if (BoardProbe::getVerdict() == BoardProbe::VERDICT_WON && board) {
+        stats.scoreWhenWon += board->mScoreAtWin;
     }
     stats.score += TargetBar::_instance ? TargetBar::_instance->mScore : 0;
     stats.stars += level ? level->mStarCount : 0;
@@ -209,6 +219,8 @@ void LevelBot::writeJson(std::ostream& out, const BotOptions& options,
         json.Double(rounded(mean(s.wins, s.runs)));
         json.Key("movesLeftWhenWon");
         json.Double(rounded(mean(s.movesLeftWhenWon, s.wins)));
+        json.Key("scoreWhenWon");
+        json.Double(rounded(mean(s.scoreWhenWon, s.wins)));
         json.Key("score");
         json.Double(rounded(mean(s.score, s.runs)));
         json.Key("stars");

@@ -51,6 +51,7 @@ struct BotLevelStats {
     int lost = 0;   // a time bomb, or no move the board could ever give
     int noMove = 0; // of the lost runs, those whose final board had no group to tap
     long movesLeftWhenWon = 0;
+    long scoreWhenWon = 0; // of the won runs, the score at the win, before bonus time
     long score = 0;
     long stars = 0;
     long moves = 0;       // taps the game took

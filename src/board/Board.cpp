@@ -504,6 +504,7 @@ void Board::resetTurnState() {
     mFiveMovesWarned = false;
     mBonusStarted = false;
     mBonusPending = false;
+    mScoreAtWin = 0;
     mResultShown = false;
     mWinTimer = 0.0f;
     mLastGroupSize = 0;

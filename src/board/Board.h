@@ -271,6 +271,8 @@ public:
     bool mBonusStarted = false;
     // Bonus time has explosions or points still to come; the verdict waits for them.
     bool mBonusPending = false;
+    // The score the level was won with, before bonus time added to it.
+    int32_t mScoreAtWin = 0;
     bool mResultShown = false;
     float mWinTimer = 0.0f;
     int32_t mLastGroupSize = 0;

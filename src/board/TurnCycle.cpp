@@ -190,6 +190,7 @@ void TurnCycle::update(float dt) {
         mBoard.showEffect(SpawnManager::getInstance()->spawnEffect(WIN_EFFECT_KIND), centre,
                           WIN_EFFECT_SECONDS, 1.0f, true);
         mBoard.mBonusStarted = true;
+        mBoard.mScoreAtWin = TargetBar::getInstance()->mScore;
         // No turn follows the winning move: the level is over.
         mBoard.mMovePlayed = false;
         mBoard.getBonusTime().schedule();

@@ -165,6 +165,24 @@ TEST_F(BotTest, SameSeedGivesTheSameTable) {
     }
 }
 
+TEST_F(BotTest, MovesLeftAreCountedAtTheWinBeforeBonusTimeSpendsThem) {
+    // The fixture's level 3: three moves, and a red pair wins it (won.txt).
+    BotOptions options;
+    options.from = 3;
+    options.to = 3;
+    options.runs = 3;
+    std::vector<BotLevelStats> stats;
+    std::string err;
+    ASSERT_EQ(play(options, stats, err), ScriptRunner::STATUS_OK) << err;
+    ASSERT_EQ(stats.size(), 1u);
+    ASSERT_EQ(stats[0].wins, 3);
+    EXPECT_GT(stats[0].movesLeftWhenWon, 0);
+    EXPECT_EQ(stats[0].movesLeftWhenWon, 3 * 3 - stats[0].moves);
+    // And the score the win was made with, apart from the 1,000 a move bonus time adds.
+    EXPECT_GT(stats[0].scoreWhenWon, 0);
+    EXPECT_GE(stats[0].score - stats[0].scoreWhenWon, 1000 * stats[0].movesLeftWhenWon);
+}
+
 TEST_F(BotTest, OutOfMovesRunsAreCounted) {
     // The fixture's level 4 has one move, too few for its target (out-of-moves.txt).
     BotOptions options;

@@ -42,7 +42,8 @@ protected:
 const char* const kWins =
     "echo \"{\\\"level\\\":$level,\\\"seed\\\":$seed,\\\"status\\\":0,\\\"runs\\\":1,"
     "\\\"wins\\\":1,\\\"outOfMoves\\\":0,\\\"lost\\\":0,\\\"noMove\\\":0,"
-    "\\\"movesLeftWhenWon\\\":$seed,\\\"score\\\":100,\\\"stars\\\":1,\\\"moves\\\":$level,"
+    "\\\"movesLeftWhenWon\\\":$seed,\\\"scoreWhenWon\\\":90,\\\"score\\\":100,\\\"stars\\\":1,"
+    "\\\"moves\\\":$level,"
     "\\\"frames\\\":60,\\\"seconds\\\":0.5}\"";
 
 TEST_F(BotWorkersTest, AWorkersAnswerIsTheRunOneProcessPlays) {
@@ -109,6 +110,7 @@ TEST_F(BotWorkersTest, AnswersAreAddedUpLevelByLevel) {
         EXPECT_EQ(s.runs, 3);
         EXPECT_EQ(s.wins, 3);
         EXPECT_EQ(s.movesLeftWhenWon, 1 + 2 + 3); // seeds 1..3
+        EXPECT_EQ(s.scoreWhenWon, 3 * 90);
         EXPECT_EQ(s.moves, 3 * s.level);
         EXPECT_EQ(s.frames, 180);
         EXPECT_DOUBLE_EQ(s.seconds, 1.5);

@@ -53,10 +53,10 @@ FULL_9x9 = ["ooooooooo"] * 9
 
 LEVELS = [
     # 1-5: three colours, open boards; the first one is won with moves to spare.
-    level(20, "RYB", {"R": 10}, (600, 950, 1500), FULL_7x7),
-    level(20, "RYB", {"Y": 15}, (850, 1100, 1700), FULL_8x8),
-    level(22, "RYB", {"B": 20, "R": 10}, (1150, 1850, 2350), FULL_9x9),
-    level(20, "RGB", {"G": 24}, (1450, 2600, 4050), [
+    level(20, "RYB", {"R": 10}, (600, 16200, 20250), FULL_7x7),
+    level(20, "RYB", {"Y": 15}, (900, 17000, 21250), FULL_8x8),
+    level(22, "RYB", {"B": 20, "R": 10}, (1850, 18400, 23000), FULL_9x9),
+    level(20, "RGB", {"G": 24}, (1450, 15950, 19950), [
         "#ooooooo#",
         "ooooooooo",
         "ooooooooo",
@@ -66,7 +66,7 @@ LEVELS = [
         "ooooooooo",
         "#ooooooo#",
     ]),
-    level(22, "RYG", {"R": 18, "G": 18}, (1900, 2500, 3800), [
+    level(22, "RYG", {"R": 18, "G": 18}, (2200, 15950, 19950), [
         "ooo#ooo",
         "ooo#ooo",
         "ooooooo",
@@ -77,8 +77,8 @@ LEVELS = [
         "ooooooo",
     ]),
     # 6-10: four colours, first holes.
-    level(18, "RYBG", {"B": 20}, (1200, 2500, 3850), FULL_9x9),
-    level(21, "RYBG", {"R": 15, "Y": 15}, (1800, 3000, 4150), [
+    level(18, "RYBG", {"B": 20}, (1200, 13000, 16250), FULL_9x9),
+    level(21, "RYBG", {"R": 15, "Y": 15}, (1800, 11900, 14900), [
         "ooooooooo",
         "ooooooooo",
         "ooo___ooo",
@@ -88,7 +88,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(24, "RYBP", {"P": 25}, (1600, 4700, 5900), [
+    level(24, "RYBP", {"P": 25}, (1600, 14350, 17950), [
         "##ooooo##",
         "#ooooooo#",
         "ooooooooo",
@@ -99,7 +99,7 @@ LEVELS = [
         "#ooooooo#",
         "##ooooo##",
     ]),
-    level(19, "RYGP", {"G": 18, "P": 18}, (2150, 3000, 4350), [
+    level(19, "RYGP", {"G": 18, "P": 18}, (2200, 10250, 12850), [
         "ooooooooo",
         "ooooooooo",
         "oo#ooo#oo",
@@ -110,9 +110,9 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(19, "RYBG", {"R": 15, "Y": 15, "B": 15}, (2200, 3100, 4450), FULL_8x8),
+    level(19, "RYBG", {"R": 15, "Y": 15, "B": 15}, (2750, 9650, 12100), FULL_8x8),
     # 11-15: narrow necks and lanes.
-    level(33, "RYBG", {"Y": 30}, (2350, 6100, 8200), [
+    level(33, "RYBG", {"Y": 30}, (2350, 17650, 22250), [
         "ooooooooo",
         "ooooooooo",
         "#ooooooo#",
@@ -124,7 +124,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(24, "RYBO", {"O": 22, "B": 14}, (2150, 4200, 5250), [
+    level(24, "RYBO", {"O": 22, "B": 14}, (2150, 12150, 15200), [
         "ooo_ooo",
         "ooo_ooo",
         "ooo_ooo",
@@ -135,7 +135,7 @@ LEVELS = [
         "ooooooo",
         "ooooooo",
     ]),
-    level(22, "RGBP", {"R": 20, "P": 20}, (2550, 4150, 5200), [
+    level(22, "RGBP", {"R": 20, "P": 20}, (2550, 10550, 13200), [
         "ooo###ooo",
         "ooo###ooo",
         "ooo###ooo",
@@ -146,7 +146,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(24, "RYBG", {"G": 30}, (1900, 4600, 5900), [
+    level(24, "RYBG", {"G": 30}, (1900, 13050, 16350), [
         "oooo#oooo",
         "oooo#oooo",
         "oooo#oooo",
@@ -158,10 +158,10 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(15, "RYBG", {"R": 14, "Y": 14, "B": 14, "G": 14}, (2100, 3400, 4250), FULL_9x9),
+    level(15, "RYBG", {"R": 14, "Y": 14, "B": 14, "G": 14}, (3550, 8200, 10250), FULL_9x9),
     # 16-20: five colours, broken boards.
-    level(29, "RYBGP", {"R": 20}, (1250, 4550, 6050), FULL_9x9),
-    level(29, "RYBGP", {"B": 18, "G": 18}, (2650, 4400, 5550), [
+    level(29, "RYBGP", {"R": 20}, (1250, 16600, 21600), FULL_9x9),
+    level(29, "RYBGP", {"B": 18, "G": 18}, (2650, 13400, 18550), [
         "ooooooooo",
         "o_ooooo_o",
         "o_ooooo_o",
@@ -172,7 +172,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(39, "RYBGO", {"O": 25}, (2300, 5950, 7450), [
+    level(39, "RYBGO", {"O": 25}, (2300, 16400, 24750), [
         "#ooooooo#",
         "ooooooooo",
         "ooo###ooo",
@@ -183,7 +183,7 @@ LEVELS = [
         "ooooooooo",
         "#ooooooo#",
     ]),
-    level(33, "RYBGP", {"Y": 20, "P": 20}, (2450, 5200, 6550), [
+    level(33, "RYBGP", {"Y": 20, "P": 20}, (2450, 13800, 17250), [
         "oooo#oooo",
         "ooo###ooo",
         "oo#####oo",
@@ -194,7 +194,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(23, "RYBGP", {"R": 15, "Y": 15, "B": 15}, (2100, 3350, 4200), [
+    level(23, "RYBGP", {"R": 15, "Y": 15, "B": 15}, (2750, 10650, 13500), [
         "ooooooooo",
         "ooooooooo",
         "ooooooooo",
@@ -207,7 +207,7 @@ LEVELS = [
         "ooooooooo",
     ]),
     # 21-25: hourglasses, islands and tunnels.
-    level(44, "RYBGP", {"G": 26}, (3950, 6300, 7900), [
+    level(44, "RYBGP", {"G": 26}, (3950, 17050, 26250), [
         "ooooooooo",
         "#ooooooo#",
         "##ooooo##",
@@ -218,7 +218,7 @@ LEVELS = [
         "#ooooooo#",
         "ooooooooo",
     ]),
-    level(30, "RYBGO", {"B": 20, "O": 20}, (2500, 5000, 6250), [
+    level(30, "RYBGO", {"B": 20, "O": 20}, (2500, 12250, 17500), [
         "oooo_oooo",
         "oooo_oooo",
         "oooo_oooo",
@@ -229,7 +229,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(37, "RYBGP", {"P": 18, "R": 18}, (2700, 5050, 6350), [
+    level(37, "RYBGP", {"P": 18, "R": 18}, (2700, 14500, 22250), [
         "ooooooooo",
         "ooooooooo",
         "oo##o##oo",
@@ -240,7 +240,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(29, "RYGPO", {"Y": 18, "G": 18, "O": 18}, (2850, 4550, 5700), [
+    level(29, "RYGPO", {"Y": 18, "G": 18, "O": 18}, (3350, 12750, 16200), [
         "#o#o#o#o#",
         "ooooooooo",
         "ooooooooo",
@@ -251,7 +251,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(28, "RYBGP", {"R": 16, "Y": 16, "B": 16, "G": 16}, (2700, 4350, 5450), [
+    level(28, "RYBGP", {"R": 16, "Y": 16, "B": 16, "G": 16}, (4000, 11350, 14750), [
         "ooooooooo",
         "ooooooooo",
         "ooooooooo",
@@ -263,7 +263,7 @@ LEVELS = [
         "ooooooooo",
     ]),
     # 26-30: five colours, tight boards.
-    level(35, "RYBGP", {"B": 28}, (1800, 5900, 7400), [
+    level(35, "RYBGP", {"B": 28}, (1800, 15500, 20650), [
         "oo#####oo",
         "ooo###ooo",
         "oooo#oooo",
@@ -275,7 +275,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(35, "RYBGO", {"R": 22, "O": 22}, (3550, 5650, 7100), [
+    level(35, "RYBGO", {"R": 22, "O": 22}, (4500, 12000, 17300), [
         "ooo#o#ooo",
         "ooo#o#ooo",
         "ooooooooo",
@@ -286,7 +286,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(31, "RYBGP", {"G": 20, "P": 20, "Y": 20}, (3050, 4850, 6100), [
+    level(31, "RYBGP", {"G": 20, "P": 20, "Y": 20}, (4200, 9800, 14600), [
         "ooooooo",
         "ooooooo",
         "ooooooo",
@@ -298,7 +298,7 @@ LEVELS = [
         "ooooooo",
         "ooooooo",
     ]),
-    level(40, "RYBGP", {"R": 24}, (3350, 5850, 7400), [
+    level(40, "RYBGP", {"R": 24}, (3350, 17300, 22400), [
         "ooooooooo",
         "ooooooooo",
         "oo_____oo",
@@ -309,7 +309,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(24, "RYBGO", {"R": 15, "Y": 15, "B": 15, "O": 15}, (2500, 4000, 5000), [
+    level(24, "RYBGO", {"R": 15, "Y": 15, "B": 15, "O": 15}, (3750, 8000, 10300), [
         "##ooooo##",
         "#ooooooo#",
         "ooooooooo",
@@ -322,8 +322,8 @@ LEVELS = [
         "#ooooooo#",
     ]),
     # 31-36: all six colours; every move counts.
-    level(31, "RYBGPO", {"P": 20}, (1250, 4450, 5950), FULL_9x9),
-    level(31, "RYBGPO", {"Y": 18, "O": 18}, (3000, 5000, 6250), [
+    level(31, "RYBGPO", {"P": 20}, (1250, 13900, 21400), FULL_9x9),
+    level(31, "RYBGPO", {"Y": 18, "O": 18}, (3000, 11050, 14150), [
         "ooooooooo",
         "ooooooooo",
         "o#ooooo#o",
@@ -335,7 +335,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(32, "RYBGPO", {"B": 20}, (2250, 4800, 6000), [
+    level(32, "RYBGPO", {"B": 20}, (2250, 12750, 19650), [
         "ooooooooo",
         "#ooooooo#",
         "##ooooo##",
@@ -347,7 +347,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(29, "RYBGPO", {"R": 14, "G": 14, "P": 14}, (2450, 3900, 4900), [
+    level(29, "RYBGPO", {"R": 14, "G": 14, "P": 14}, (2900, 10700, 13400), [
         "oooo_oooo",
         "oooo_oooo",
         "ooooooooo",
@@ -358,7 +358,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(35, "RYBGPO", {"O": 22}, (2400, 5300, 7100), [
+    level(35, "RYBGPO", {"O": 22}, (2400, 14650, 22550), [
         "oo#ooo#oo",
         "oo#ooo#oo",
         "ooooooooo",
@@ -370,7 +370,7 @@ LEVELS = [
         "oo#ooo#oo",
         "ooooooooo",
     ]),
-    level(38, "RYBGPO", {"R": 15, "Y": 15, "B": 15, "G": 15}, (3150, 5050, 6350), [
+    level(38, "RYBGPO", {"R": 15, "Y": 15, "B": 15, "G": 15}, (4900, 11600, 14500), [
         "ooooooooo",
         "ooooooooo",
         "ooo___ooo",

@@ -15,9 +15,10 @@ the count that wins the wanted share of seeds: all of them on the first --flat l
 in a straight line to --end at the last level. Seeds 1..20 are the ones the catalogue is
 checked with; the further seeds keep the choice from fitting those 20 alone (the first
 20 weigh twice). With those moves a second pass plays every seed again and sets the star
-scores from greedy's won runs: one star at the lowest winning score, two at the median,
-three at the 85th percentile, each rounded to 50, then spread apart on the score ring
-(spread_stars). Targets and shapes are not touched.
+scores from greedy's won runs: one star at the lowest score a run had when its last
+target fell (before bonus time adds 1,000 a move left, so a win on the last move still
+earns it), two at the median final score, three at the 85th percentile, each rounded to
+50, then spread apart on the score ring (spread_stars). Targets and shapes are not touched.
 """
 
 import argparse
@@ -50,7 +51,7 @@ def write_catalogue(levelgen, recipes, path):
 
 
 def play(build, catalogue, level, seed):
-    """One greedy run of one level: (won, taps, score)."""
+    """One greedy run of one level: (won, taps, score, score at the win before bonus time)."""
     command = [os.path.join(build, "hosts", "tavrona"), "bot", "--assets",
                os.path.join(build, "assets"), "--levels", catalogue, "--from", str(level),
                "--to", str(level), "--runs", "1", "--seed", str(seed), "--json"]
@@ -59,11 +60,11 @@ def play(build, catalogue, level, seed):
         raise RuntimeError("level %d seed %d: the bot exited with %d: %s"
                            % (level, seed, done.returncode, done.stderr.strip()[-400:]))
     entry = json.loads(done.stdout)["levels"][0]
-    return entry["wins"] == 1, entry["moves"], entry["score"]
+    return entry["wins"] == 1, entry["moves"], entry["score"], entry["scoreWhenWon"]
 
 
 def play_all(build, catalogue, count, seeds, jobs):
-    """{(level, seed): (won, taps, score)} for every level and seed, `jobs` bots at a time."""
+    """{(level, seed): play(...)} for every level and seed, `jobs` bots at a time."""
     keys = [(level, seed) for level in range(1, count + 1) for seed in range(1, seeds + 1)]
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         results = pool.map(lambda key: play(build, catalogue, *key), keys)
@@ -99,8 +100,12 @@ def percentile(values, fraction):
     return values[low] + (values[high] - values[low]) * (at - low)
 
 
-def star_scores(won_scores):
-    one = max(int(min(won_scores) // 50 * 50), 50)
+def star_scores(won_scores, win_scores):
+    """Stars from greedy's won runs: `won_scores` their final scores, `win_scores` what they
+    had when the last target fell. One star asks for no more than the lowest of the latter,
+    so a win with no move left still earns it: bonus time adds 1,000 a move left, which a
+    player who wins on the last move never gets."""
+    one = max(int(min(win_scores) // 50 * 50), 50)
     two = max(int(round(percentile(won_scores, 0.5) / 50) * 50), one + 50)
     three = max(int(round(percentile(won_scores, 0.85) / 50) * 50), two + 50)
     return spread_stars(one, two, three)
@@ -152,7 +157,7 @@ def measure(args, levelgen, recipes):
         moves = []
         for level in range(1, count + 1):
             taps = [t if won else NEVER
-                    for won, t, _ in (first[(level, s)] for s in range(1, args.seeds + 1))]
+                    for won, t, _, _ in (first[(level, s)] for s in range(1, args.seeds + 1))]
             share = wanted_share(level, count, args.flat, args.end)
             moves.append(choose_moves(taps, share, recipes[level - 1]["moves"]))
         write_catalogue(levelgen, [dict(r, moves=m) for r, m in zip(recipes, moves)], catalogue)
@@ -187,10 +192,11 @@ def main():
     print("level  moves (was)  won 1-20  won 21-%d  stars (was)" % args.seeds)
     for level in range(1, count + 1):
         runs = [second[(level, s)] for s in range(1, args.seeds + 1)]
-        won = [score for w, _, score in runs if w]
-        check = sum(w for w, _, _ in runs[:CHECK_SEEDS])
-        rest = sum(w for w, _, _ in runs[CHECK_SEEDS:])
-        stars = star_scores(won) if won else tuple(recipes[level - 1]["stars"])
+        won = [score for w, _, score, _ in runs if w]
+        at_win = [score for w, _, _, score in runs if w]
+        check = sum(w for w, _, _, _ in runs[:CHECK_SEEDS])
+        rest = sum(w for w, _, _, _ in runs[CHECK_SEEDS:])
+        stars = star_scores(won, at_win) if won else tuple(recipes[level - 1]["stars"])
         numbers.append((moves[level - 1], stars))
         print("%5d  %5d (%3d)  %8d  %9d  %s (%s)" % (
             level, moves[level - 1], recipes[level - 1]["moves"], check, rest,
