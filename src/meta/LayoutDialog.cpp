@@ -140,6 +140,16 @@ void LayoutDialog::wireSoundSwitch(CheckBox* box, bool (*isOn)(), void (*toggle)
     });
 }
 
+void LayoutDialog::showOnTop(Popup* dialog) {
+    if (!dialog) {
+        return;
+    }
+    if (ColorLayer* mask = dialog->getMask()) {
+        mask->setVisible(true);
+    }
+    dialog->show(this, DIALOG_Z_ORDER, nullptr, false);
+}
+
 void LayoutDialog::setNumber(TextLabel* label, const char* format, int value) {
     if (!label) {
         return;

@@ -125,6 +125,10 @@ protected:
     // click plays the click sound and switches it (saved at once).
     void wireSoundSwitches();
 
+    // Shows `dialog` over this one, as its child at z-order 23, with its mask shown so
+    // that this dialog lies dimmed below it (a shop opened from a dialog).
+    void showOnTop(Popup* dialog);
+
     // Sets a label's text with a "%d" format; a null label is skipped.
     static void setNumber(TextLabel* label, const char* format, int value);
     static void playClickSound();

@@ -73,7 +73,7 @@ void OutOfMoveDialog::updateGold() {
 void OutOfMoveDialog::payToContinue() {
     if (!GameData::getInstance()->spendTotalGold(CONTINUE_PRICE)) {
         // The offer stays under the shop; coins bought there show on it at once.
-        GetCoinDialog::create(true)->show(this, DIALOG_Z_ORDER, nullptr, false);
+        showOnTop(GetCoinDialog::create(true));
         return;
     }
     BalanceWatchers::notifyChanged();

@@ -18,9 +18,7 @@ void ResultDialog::initResult(int stars, int score) {
         table->setVisible(false);
     }
     mCloseButton = wireResultButton("btn_close", StatsEvent::CLOSE, &mMapAction);
-    mAddGoldButton = wireButton("btn_addGold", [this] {
-        GetCoinDialog::create(true)->show(this, DIALOG_Z_ORDER, nullptr, false);
-    });
+    mAddGoldButton = wireButton("btn_addGold", [this] { showOnTop(GetCoinDialog::create(true)); });
 }
 
 Button* ResultDialog::wireResultButton(const char* name, const char* label,

@@ -149,6 +149,7 @@ TEST_F(GameWinDialogTest, TheCoinsLeadToTheShopOverTheDialogAndShowWhatIsBoughtT
     EXPECT_EQ(clicks(), 1u);
     ASSERT_NE(GetCoinDialog::_instance, nullptr);
     EXPECT_EQ(GetCoinDialog::_instance->getParent(), dialog);
+    EXPECT_TRUE(GetCoinDialog::_instance->getMask()->isVisible()) << "the dialog below is dimmed";
     EXPECT_TRUE(dialog->isShown());
     GameData::getInstance()->addTotalGold(1000);
     BalanceWatchers::notifyChanged();
