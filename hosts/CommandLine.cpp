@@ -41,7 +41,7 @@ void CommandLine::printUsage(std::FILE* out) {
         "               [--assets DIR] [--store FILE] [--levels FILE] [--level N]\n"
         "               [--script FILE|-] [--event-log FILE]\n"
         "               [--record FILE [--seed S]] [--dialog NAME [ARGUMENT]]\n"
-        "               [--fake-store] [--verbose]\n"
+        "               [--fake-store] [--verbose] [--trace-startup] [--stats]\n"
         "       tavrona bot [OPTIONS]  play levels many times headless and tabulate\n"
         "                              how they went (tavrona bot --help)\n"
         "  --headless        no window: silent renderer, fixed 1/60 s steps\n"
@@ -63,6 +63,9 @@ void CommandLine::printUsage(std::FILE* out) {
         "                    argument where it takes one (BoosterBuyDlg bomb)\n"
         "  --fake-store      the local Java side sells, shows adverts and always succeeds\n"
         "  --verbose         print the debug lines too (a debug build always does)\n"
+        "  --trace-startup   print the time and memory of each start-up step (stderr)\n"
+        "  --stats           with --script: after its output, one JSON line of the draw\n"
+        "                    calls and commands over every frame it ran\n"
         "  --help, -h        print this and exit\n",
         HEADLESS_FRAMES, DialogCatalogue::names().c_str());
 }
@@ -198,6 +201,10 @@ int CommandLine::parseGame(int argc, char** argv, CommandLineOptions& options, s
             options.headless = true;
         } else if (arg == "--verbose") {
             options.verbose = true;
+        } else if (arg == "--trace-startup") {
+            options.traceStartup = true;
+        } else if (arg == "--stats") {
+            options.stats = true;
         } else if (arg == "--frames") {
             char* end = nullptr;
             const char* value = argv[++i];
@@ -274,6 +281,10 @@ int CommandLine::parseGame(int argc, char** argv, CommandLineOptions& options, s
     }
     if (!options.scriptPath.empty() && !options.headless) {
         std::fprintf(err, "tavrona: --script runs headless; add --headless\n");
+        return 2;
+    }
+    if (options.stats && options.scriptPath.empty()) {
+        std::fprintf(err, "tavrona: --stats counts a script's frames; add --script FILE\n");
         return 2;
     }
     if (!options.scriptPath.empty() && (options.frames >= 0 || options.level > 0)) {

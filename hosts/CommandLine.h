@@ -3,7 +3,7 @@
 //   tavrona [--headless] [--frames N] [--screenshot FILE.png] [--assets DIR]
 //           [--store FILE] [--levels FILE] [--level N] [--script FILE|-]
 //           [--event-log FILE] [--record FILE [--seed S]] [--dialog NAME [ARGUMENT]]
-//           [--fake-store] [--verbose]
+//           [--fake-store] [--verbose] [--trace-startup] [--stats]
 //   tavrona bot [--levels FILE] [--from A] [--to B] [--runs K] [--policy greedy|random]
 //               [--seed S] [--jobs N] [--json] [--assets DIR] [--store FILE] [--verbose]
 //
@@ -36,7 +36,9 @@ struct CommandLineOptions {
     bool verbose = false; // debug lines too
     std::string dialog;   // a dialog to show on a plain scene, by its layout name
     std::string dialogArgument;
-    bool fakeStore = false; // the local Java side sells and always succeeds
+    bool fakeStore = false;    // the local Java side sells and always succeeds
+    bool traceStartup = false; // each start-up step's time and memory on stderr
+    bool stats = false;        // with a script: its frames' draw calls, one JSON line
     // tavrona bot
     bool bot = false;
     bool botJson = false;

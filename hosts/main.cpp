@@ -5,7 +5,9 @@
 // window writes what the player does as such a script (hosts/script/ScriptRecorder.h),
 // stepping exactly 1/60 s a frame so that the script replays the same game. `tavrona bot`
 // plays levels of the catalogue many times headless and prints how they went
-// (hosts/script/LevelBot.h). The arguments are read by hosts/CommandLine.h.
+// (hosts/script/LevelBot.h). The arguments are read by hosts/CommandLine.h. The window is
+// a module the program loads only for a window (hosts/window/WindowRun.h), so that nothing
+// headless loads SDL, GL or the sound libraries.
 //
 // Logs: warnings and errors always go to standard error; debug lines only in a debug
 // build or with --verbose.
@@ -18,12 +20,11 @@
 #include "app/TavronaApp.h"
 #include "bridge/LocalBridge.h"
 #include "engine/audio/Audio.h"
-#include "engine/audio/sdl/SdlMixerBackend.h"
 #include "engine/core/Files.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Stage.h"
-#include "engine/platform/desktop/DesktopHost.h"
+#include "engine/core/StartupTrace.h"
 #include "engine/platform/headless/HeadlessHost.h"
 #include "engine/scene/Scene.h"
 #include "level/LevelManager.h"
@@ -34,9 +35,10 @@
 #include "script/CrashGuard.h"
 #include "script/DialogCatalogue.h"
 #include "script/DialogPreviewScene.h"
+#include "script/DrawStats.h"
 #include "script/LevelBot.h"
-#include "script/ScriptRecorder.h"
 #include "script/ScriptRunner.h"
+#include "window/WindowModule.h"
 
 #include <sched.h>
 #include <sys/stat.h>
@@ -176,7 +178,7 @@ bool isDirectory(const std::string& path) {
 // The asset tree the build puts beside the program: build/<preset>/assets, while the
 // program is build/<preset>/hosts/tavrona.
 std::string defaultAssetsDir() {
-    const std::string exeDir = DesktopHost::getExecutableDirectory();
+    const std::string exeDir = Files::getExecutableDirectory();
     if (exeDir.empty()) {
         return "assets";
     }
@@ -233,7 +235,18 @@ int runScript(const Options& options) {
     int status = ScriptRunner::STATUS_OK;
     {
         ScriptRunner runner(std::cout, std::cerr);
+        DrawStats stats;
+        if (options.stats) {
+            const Renderer& renderer = Stage::getInstance().getRenderer();
+            runner.getHost().setFrameCallback([&stats, &renderer] {
+                stats.addFrame(renderer.getDrawCalls(), renderer.getCommands().size());
+            });
+        }
         status = fromInput ? runner.run(std::cin, "<stdin>") : runner.run(file, options.scriptPath);
+        runner.getHost().setFrameCallback(nullptr);
+        if (options.stats) {
+            stats.writeJson(std::cout);
+        }
         runner.finish();
     }
     std::cout.flush();
@@ -244,14 +257,22 @@ int runScript(const Options& options) {
 int runHeadless(const Options& options) {
     Stage& stage = Stage::getInstance();
     HeadlessHost host;
+    const double traced = StartupTrace::now();
     if (!startFirstScene(options)) {
         stage.reset();
         return reportMissingLevel(options);
     }
+    StartupTrace::step("first scene built", traced);
 
     const auto start = std::chrono::steady_clock::now();
-    host.runFrames(
-        static_cast<uint64_t>(options.frames < 0 ? CommandLine::HEADLESS_FRAMES : options.frames));
+    const uint64_t frames =
+        static_cast<uint64_t>(options.frames < 0 ? CommandLine::HEADLESS_FRAMES : options.frames);
+    if (frames > 0) {
+        const double frameTraced = StartupTrace::now();
+        host.runFrames(1);
+        StartupTrace::step("first frame", frameTraced);
+    }
+    host.runFrames(frames > 0 ? frames - 1 : 0);
     const auto wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
 
     std::printf("tavrona headless: %llu frames, %.3f s of game time in %.3f ms of wall time\n",
@@ -268,91 +289,18 @@ int runHeadless(const Options& options) {
     return 0;
 }
 
-// A seed from the clock, for a recording the player did not give one.
-unsigned seedFromClock() {
-    const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
-    return static_cast<unsigned>(static_cast<uint64_t>(ticks) ^
-                                 (static_cast<uint64_t>(ticks) >> 32));
-}
-
+// The window: libtavrona_window.so, loaded only now (see hosts/window/WindowRun.h).
 int runDesktop(const Options& options) {
-    const bool recording = !options.recordPath.empty();
-    // A recording is refused before anything opens: the level must exist and the file
-    // must take the script.
-    if (recording && options.level > LevelManager::getInstance()->getLevelCount()) {
-        return reportMissingLevel(options);
-    }
-    std::ofstream recordFile;
-    if (recording) {
-        recordFile.open(options.recordPath, std::ios::binary | std::ios::trunc);
-        if (!recordFile) {
-            std::fprintf(stderr, "tavrona: cannot write the recording %s: %s\n",
-                         options.recordPath.c_str(), std::strerror(errno));
-            return 1;
-        }
-    }
-    const unsigned seed = options.seedGiven ? options.seed : seedFromClock();
-    ScriptRecorder recorder(recordFile);
-
-    DesktopHostOptions hostOptions;
-    hostOptions.frames = options.frames < 0 ? 0 : static_cast<uint64_t>(options.frames);
-    hostOptions.screenshotPath = options.screenshotPath;
-    if (recording) {
-        // The design's shape (720 x 1280), the one a headless replay lays the level out in.
-        hostOptions.width = 540;
-        hostOptions.height = 960;
-        hostOptions.fixedStep = true;
-    }
-    DesktopHost host;
-    host.setBackgroundCallback([] { TavronaApp::getInstance()->onBackground(); });
-    std::string error;
-    if (!host.open(hostOptions, error)) {
-        std::fprintf(stderr, "tavrona: %s\n", error.c_str());
-        return 1;
-    }
-    const Size frame = Stage::getInstance().getFrameSize();
-    const Size& design = Stage::getInstance().getDesignSize();
-    if (recording &&
-        std::fabs(frame.width * design.height - frame.height * design.width) > frame.height) {
-        LOG_WARNING(kTag,
-                    "the window is %.0f x %.0f pixels, not the design's shape: a replay lays "
-                    "the level out otherwise and may not play the same",
-                    frame.width, frame.height);
-    }
-    Audio::getInstance().setBackend(SdlMixerBackend::open());
-    // The loading screen preloads the sounds itself.
-    if (options.level > 0) {
-        SoundManager::preloadSounds();
-    }
-    host.setForegroundCallback([] { TavronaApp::getInstance()->onForeground(); });
-    // The recorder seeds the game where the replay's `level` does.
-    Scene* first = recording ? recorder.begin(seed, options.level) : nullptr;
-    if (recording ? !first : !startFirstScene(options)) {
-        Stage::getInstance().reset();
-        Audio::getInstance().setBackend(nullptr);
-        return reportMissingLevel(options);
-    }
-    if (options.level > 0) {
-        SoundManager::playBgMusic(SoundManager::MUSIC_PLAY);
-    }
-    if (recording) {
-        recorder.attach(host);
-        LOG_INFO(kTag, "recording level %d with seed %u to %s", options.level, seed,
-                 options.recordPath.c_str());
-    }
-    if (first) {
-        Stage::getInstance().runWithScene(first);
-    }
-    const int status = host.run();
-    if (recording) {
-        recorder.finish(host.getFramesDrawn());
-        host.setInputCallback(nullptr);
-        host.setFrameCallback(nullptr);
-    }
-    Stage::getInstance().reset();
-    // The device closes while SDL is still up.
-    Audio::getInstance().setBackend(nullptr);
-    return status;
+    WindowRequest request;
+    request.frames = options.frames;
+    request.screenshotPath = options.screenshotPath;
+    request.level = options.level;
+    request.recordPath = options.recordPath;
+    request.seedGiven = options.seedGiven;
+    request.seed = options.seed;
+    request.startFirstScene = [&options] { return startFirstScene(options); };
+    request.reportMissingLevel = [&options] { return reportMissingLevel(options); };
+    return WindowModule::run(request);
 }
 
 } // namespace
@@ -366,6 +314,10 @@ int main(int argc, char** argv) {
     if (options.verbose) {
         setLogLevel(LogLevel::Debug);
     }
+    if (options.traceStartup) {
+        StartupTrace::enable(stderr);
+    }
+    double traced = StartupTrace::now();
     if (options.assetsDir.empty()) {
         options.assetsDir = defaultAssetsDir();
     }
@@ -409,6 +361,8 @@ int main(int argc, char** argv) {
     if (options.botWorker) {
         setLogLevel(LogLevel::Error);
     }
+    StartupTrace::step("options, progress store and event log", traced);
+    traced = StartupTrace::now();
     LevelManager* levels = LevelManager::getInstance();
     const bool levelsRead = options.levelsPath.empty() || levels->loadFile(options.levelsPath);
     setLogLevel(logLevel);
@@ -421,9 +375,12 @@ int main(int argc, char** argv) {
     // No JVM here: the local bridge answers for the Java side. The app's start-up starts
     // it before anything else reaches the progress store, which the Java side's thread may
     // read.
+    StartupTrace::step("level catalogue", traced);
+    traced = StartupTrace::now();
     TavronaApp app;
     app.configure();
     GameData::getInstance()->setLevelCount(levels->getLevelCount());
+    StartupTrace::step("app configured: bridge, sound settings", traced);
 
     const int result = options.botWorker             ? runBotWorker(options)
                        : options.bot                 ? runBot(options)

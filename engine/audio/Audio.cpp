@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -31,7 +32,10 @@ Audio::Audio(Files& files, std::unique_ptr<AudioBackend> backend) : mFiles(files
 
 Audio::~Audio() = default;
 
-void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
+void Audio::setBackend(std::unique_ptr<AudioBackend> backend, bool carryMusic) {
+    const MusicState carried = carryMusic && mBackend && !mMusicName.empty()
+                                   ? mBackend->getMusicState()
+                                   : MusicState::Stopped;
     // Stop through the old backend first, so no channel outlives the object that owns it.
     if (mBackend) {
         mBackend->stopAllEffects();
@@ -44,6 +48,15 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
     mEffectsPaused = false;
     mPausedAll = false;
     mMusicPausedByPauseAll = false;
+    if (carried == MusicState::Stopped) {
+        mMusicName.clear();
+        return;
+    }
+    const std::string name = mMusicName;
+    playMusic(name, mMusicLoop);
+    if (carried == MusicState::Paused) {
+        pauseMusic();
+    }
 }
 
 bool Audio::readSound(const std::string& name, const char* what, std::vector<uint8_t>& data) {
@@ -83,6 +96,8 @@ void Audio::playMusic(const std::string& name, bool loop) {
         fail(name, "music", error);
         return;
     }
+    mMusicName = name;
+    mMusicLoop = loop;
     if (mPausedAll) {
         // Started while the host is in the background: it joins what resumeAll restarts.
         mBackend->pauseMusic();
@@ -110,6 +125,7 @@ void Audio::resumeMusic() {
 
 void Audio::stopMusic() {
     mBackend->stopMusic();
+    mMusicName.clear();
     mMusicPausedByPauseAll = false;
 }
 
@@ -148,7 +164,25 @@ bool Audio::ensureEffect(const std::string& name) {
 }
 
 bool Audio::preloadEffect(const std::string& name) {
-    return ensureEffect(name);
+    if (mFailed.count(name)) {
+        return false;
+    }
+    if (mBackend->isEffectLoaded(name)) {
+        return true;
+    }
+    // Decoding waits for the first play (see the header); here the file is only looked at,
+    // so that a missing one is reported while the game loads.
+    const std::string path = mFiles.fullPathForFilename(name);
+    if (path.empty()) {
+        fail(name, "sound effect", "the file is missing");
+        return false;
+    }
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) == 0 || error) {
+        fail(name, "sound effect", "the file is empty or unreadable");
+        return false;
+    }
+    return true;
 }
 
 void Audio::unloadEffect(const std::string& name) {

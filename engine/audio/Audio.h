@@ -9,8 +9,11 @@
 // - Sounds are named like every other resource, relative to the Files resource root, and
 //   read through Files, never by the backend. A missing or undecodable file is skipped:
 //   one warning naming it the first time, then silence; play calls on it return id 0.
-// - Effects: ids are unsigned and never 0, so 0 means "nothing started". An effect
-//   that is not preloaded is loaded on its first play. The effects volume scales every
+// - Effects: ids are unsigned and never 0, so 0 means "nothing started". An effect is
+//   decoded on its first play, never before: a short effect decodes in well under a
+//   millisecond, and a start that decoded every effect would keep megabytes of samples
+//   for sounds a screen never plays. Preloading only checks that the file is there (a
+//   missing one is reported while the game loads). The effects volume scales every
 //   effect's own gain, including the ones already playing.
 // - Music: one track at a time; playing a new track (or the same one again) restarts
 //   from its beginning. It is streamed from the file's bytes, not decoded up front.
@@ -50,8 +53,10 @@ public:
     Audio& operator=(const Audio&) = delete;
 
     // Takes `backend` over (null: a new silent one). What the old backend played stops,
-    // and names that failed before get a new chance with the new backend.
-    void setBackend(std::unique_ptr<AudioBackend> backend);
+    // and names that failed before get a new chance with the new backend. With
+    // `carryMusic`, the track the old one played or held paused starts again on the new
+    // one, in the same state (a device that opens after the game began).
+    void setBackend(std::unique_ptr<AudioBackend> backend, bool carryMusic = false);
     AudioBackend& getBackend() { return *mBackend; }
 
     // --- Music -------------------------------------------------------------------------
@@ -66,8 +71,8 @@ public:
     MusicState getMusicState() const;
 
     // --- Effects -----------------------------------------------------------------------
-    // Loads the effect now so that its first play does not stall a frame; false when the
-    // file is missing or broken (warned once).
+    // Checks that the effect's file is there and not empty; false (warned once) when it is
+    // missing or empty. Decoding waits for the first play.
     bool preloadEffect(const std::string& name);
     void unloadEffect(const std::string& name);
     // Starts an effect; returns its id, or 0 when nothing started.
@@ -101,4 +106,6 @@ private:
     bool mEffectsPaused = false; // by the game
     bool mPausedAll = false;     // by the host
     bool mMusicPausedByPauseAll = false;
+    std::string mMusicName; // the track last started, until it is stopped
+    bool mMusicLoop = true;
 };

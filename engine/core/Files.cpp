@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -105,6 +106,49 @@ bool readWhole(const std::string& path, Buffer& out) {
 Files& Files::getInstance() {
     static Files files;
     return files;
+}
+
+std::string Files::getExecutableDirectory() {
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0) {
+        return std::string();
+    }
+    const std::string full(path, static_cast<size_t>(length));
+    const size_t slash = full.rfind('/');
+    return slash == std::string::npos ? std::string() : full.substr(0, slash);
+}
+
+std::string Files::nameBeside(const std::string& from, const std::string& relative) {
+    if (relative.empty() || relative[0] == '/' || relative.find('\0') != std::string::npos) {
+        return std::string();
+    }
+    std::vector<std::string> parts;
+    const size_t slash = from.rfind('/');
+    const std::string joined =
+        (slash == std::string::npos ? std::string() : from.substr(0, slash + 1)) + relative;
+    size_t start = 0;
+    while (start <= joined.size()) {
+        size_t end = joined.find('/', start);
+        if (end == std::string::npos) {
+            end = joined.size();
+        }
+        const std::string part = joined.substr(start, end - start);
+        if (part == "..") {
+            if (parts.empty()) {
+                return std::string();
+            }
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string name;
+    for (const std::string& part : parts) {
+        name += (name.empty() ? "" : "/") + part;
+    }
+    return name;
 }
 
 void Files::setResourceRoot(const std::string& directory) {

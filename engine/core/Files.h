@@ -59,6 +59,14 @@ public:
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;
 
+    // The name `relative` has as seen from the folder of the file `from` (both asset
+    // names): what an atlas or a font names its texture by. ".." steps up a folder; a
+    // name that would climb out of the tree, or an absolute one, gives "" (callers warn).
+    static std::string nameBeside(const std::string& from, const std::string& relative);
+
+    // The directory of the running program, from /proc/self/exe; empty if unknown.
+    static std::string getExecutableDirectory();
+
 private:
     // The name with "." and empty components dropped, or empty (with one warning) when
     // the name is refused.

@@ -16,4 +16,7 @@ public:
     virtual size_t render(const std::vector<RenderCommand>& commands) = 0;
     // A texture this backend drew is going away: free what the backend made of it.
     virtual void forgetTexture(const TextureImage& texture) { (void)texture; }
+    // Whether the backend reads the pixels of the textures it draws. One that does not (the
+    // silent backend) lets every image file stay undecoded.
+    virtual bool readsPixels() const { return false; }
 };

@@ -6,9 +6,10 @@ bool isQuad(RenderCommandType type) {
     return type == RenderCommandType::TexturedQuad || type == RenderCommandType::ColoredQuad;
 }
 
-// Whether `c` can be drawn in the same call as `previous`.
+// Whether `c` can be drawn in the same call as `previous`. The blend mode does not split:
+// with premultiplied colour an additive quad is one whose alpha is 0 (see Renderer.h).
 bool sameState(const RenderCommand& previous, const RenderCommand& c) {
-    return previous.type == c.type && previous.texture == c.texture && previous.blend == c.blend &&
+    return previous.type == c.type && previous.texture == c.texture &&
            previous.stencilDepth == c.stencilDepth;
 }
 

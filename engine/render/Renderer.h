@@ -7,18 +7,19 @@
 //
 // Decisions a reader must know:
 // - Batching: consecutive quads of the same kind (textured or coloured) with the same
-//   texture, blend mode and stencil depth form one batch, which the GL backend draws with
-//   one call. Stencil markers end the batch before them and draw nothing themselves (they
-//   change state and clear stencil bits). A batch longer than MAX_QUADS_PER_BATCH is split,
-//   because vertices are indexed with 16 bits. The rule lives in splitIntoBatches only: the
-//   GL backend draws exactly those batches and the silent backend counts them, so the
-//   headless count of draw calls is the real one. Order is never changed to merge batches:
-//   the scene's drawing order is what the player sees.
+//   texture and stencil depth form one batch, which the GL backend draws with one call,
+//   whatever their blend modes (see below). Stencil markers end the batch before them and draw
+//   nothing themselves (they change state and clear stencil bits). A batch longer than
+//   MAX_QUADS_PER_BATCH is split, because vertices are indexed with 16 bits. The rule lives in
+//   splitIntoBatches only: the GL backend draws exactly those batches and the silent backend counts
+//   them, so the headless count of draw calls is the real one. Order is never changed to merge
+//   batches: the scene's drawing order is what the player sees.
 // - Premultiplied alpha: every texture holds premultiplied pixels (TextureImage converts on
 //   the way in, PNGs are straight), commands carry straight colours, and the backend
-//   premultiplies the vertex colour. Blending is then (1, 1 - source alpha) for Alpha and
-//   (1, 1) for Additive, filtered edges have no dark fringe, and opacity fades everything
-//   including additive art.
+//   premultiplies the vertex colour. Blending is then (1, 1 - source alpha) for both
+//   modes: an Additive quad's colour is given alpha 0, which adds it to what is below, so
+//   glows and the art around them share draw calls. Filtered edges have no dark fringe,
+//   and opacity fades everything including additive art.
 // - Clipping: pushStencil opens a mask (its quads write one stencil bit per level, with an
 //   optional alpha test that discards faint pixels), beginStencilContent switches to the
 //   clipped content, popStencil clears that level's bit. Clips nest up to

@@ -203,13 +203,12 @@ Atlas* Atlas::createFromFile(const std::string& plistName) {
         LOG_WARNING(kTag, "%s: no metadata textureFileName; no frames loaded", plistName.c_str());
         return nullptr;
     }
-    const size_t slash = plistName.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : plistName.substr(0, slash + 1);
-    const std::string textureName = folder + textureFile.child_value();
-    Texture* texture = TextureCache::getInstance().getTexture(textureName);
+    const std::string textureName = Files::nameBeside(plistName, textureFile.child_value());
+    Texture* texture =
+        textureName.empty() ? nullptr : TextureCache::getInstance().getTexture(textureName);
     if (!texture) {
         LOG_WARNING(kTag, "%s: its texture %s cannot be loaded; no frames loaded",
-                    plistName.c_str(), textureName.c_str());
+                    plistName.c_str(), textureFile.child_value());
         return nullptr;
     }
     auto* atlas = new Atlas();

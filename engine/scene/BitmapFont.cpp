@@ -268,17 +268,16 @@ bool BitmapFont::init(const std::string& text, const std::string& name) {
 }
 
 bool BitmapFont::loadPages(const std::vector<std::string>& files) {
-    const size_t slash = mName.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : mName.substr(0, slash + 1);
     for (size_t i = 0; i < files.size(); ++i) {
         if (files[i].empty()) {
             return refuse(0, "page " + std::to_string(i) + " has no page line");
         }
-        Texture* page = TextureCache::getInstance().getTexture(folder + files[i]);
+        // The page is named from the font's folder, and may lie beside it (a page shared
+        // with the atlases of the same screen).
+        const std::string name = Files::nameBeside(mName, files[i]);
+        Texture* page = name.empty() ? nullptr : TextureCache::getInstance().getTexture(name);
         if (!page) {
-            return refuse(0, "page " + std::to_string(i) + " (\"" + folder + files[i] +
-                                 "\") does not load");
+            return refuse(0, "page " + std::to_string(i) + " (\"" + files[i] + "\") does not load");
         }
         mPages.emplace_back(page);
     }

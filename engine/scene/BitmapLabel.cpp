@@ -29,6 +29,11 @@ void BitmapLabel::setString(const std::string& text) {
 void BitmapLabel::setFontName(const std::string& fontName) {
     mFontName = fontName;
     mFont = BitmapFont::load(fontName);
+    for (int page = 0; mFont && page < mFont->getPageCount(); ++page) {
+        if (const Texture* texture = mFont->getPage(page)) {
+            texture->prefetch();
+        }
+    }
     relayout();
 }
 

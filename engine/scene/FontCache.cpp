@@ -2,6 +2,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/scene/SpriteFrame.h"
 
 FontCache& FontCache::getInstance() {
     static FontCache cache;
@@ -33,7 +34,7 @@ GlyphAtlas* FontCache::getAtlas(const std::string& fontName, int pixelSize) {
         }
         bytes = std::make_shared<const std::vector<uint8_t>>(std::move(data));
     }
-    GlyphAtlas* atlas = GlyphAtlas::create(fontName, bytes, pixelSize);
+    GlyphAtlas* atlas = GlyphAtlas::create(fontName, bytes, pixelSize, pages());
     if (!atlas) {
         const bool sizeFault =
             pixelSize < GlyphAtlas::MIN_PIXEL_SIZE || pixelSize > GlyphAtlas::MAX_PIXEL_SIZE;
@@ -49,8 +50,42 @@ GlyphAtlas* FontCache::getAtlas(const std::string& fontName, int pixelSize) {
     return atlas;
 }
 
+std::vector<RefPtr<GlyphPage>> FontCache::pages() {
+    if (!mOwnPage) {
+        mOwnPage = GlyphPage::create();
+    }
+    std::vector<RefPtr<GlyphPage>> pages;
+    if (mAreaPage) {
+        pages.push_back(mAreaPage);
+    }
+    pages.push_back(mOwnPage);
+    return pages;
+}
+
+void FontCache::setGlyphArea(SpriteFrame* frame) {
+    if (!frame) {
+        mAreaPage.reset();
+        return;
+    }
+    if (mAreaPage && mAreaPage->getTexture() == frame->getTexture()) {
+        return; // the same atlas again: its glyphs are still there
+    }
+    mAreaPage = GlyphPage::createInFrame(frame);
+    if (!mAreaPage) {
+        LOG_WARNING("TextLabel",
+                    "the glyph area '%s' cannot hold glyphs; text gets a page of its own",
+                    frame->getName().c_str());
+        return;
+    }
+    for (auto& entry : mAtlases) {
+        entry.second->preferPage(mAreaPage.get());
+    }
+}
+
 void FontCache::clear() {
     mAtlases.clear();
+    mOwnPage.reset();
+    mAreaPage.reset();
     mFonts.clear();
     mFailedFonts.clear();
     mFailedSizes.clear();

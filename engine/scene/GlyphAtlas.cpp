@@ -15,8 +15,6 @@ namespace {
 const char* const kTag = "TextLabel";
 // Empty pixels around each glyph, so that linear filtering never samples a neighbour.
 constexpr int kPadding = 1;
-// A shelf is reused for a glyph at most this much shorter, to waste little height.
-constexpr float kShelfSlack = 1.4f;
 
 // One FreeType library for the process, kept alive by every atlas holding a share, so that
 // faces are always done before their library whatever the order of destruction.
@@ -39,11 +37,13 @@ uint64_t glyphKey(unsigned index, int outline) {
     return (static_cast<uint64_t>(index) << 8) | static_cast<uint64_t>(outline);
 }
 
-// Copies a rendered FreeType bitmap (8-bit grey or 1-bit) into the coverage page.
-void blit(const FT_Bitmap& bitmap, std::vector<uint8_t>& page, int pageWidth, int x, int y) {
+// Copies a rendered FreeType bitmap (8-bit grey or 1-bit) into the page at (x, y).
+void blit(const FT_Bitmap& bitmap, GlyphPage& page, int x, int y) {
+    uint8_t* const origin = page.coverageAt(x, y);
+    const int stride = page.getCoverageStride();
     for (unsigned row = 0; row < bitmap.rows; ++row) {
         const unsigned char* source = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-        uint8_t* target = &page[static_cast<size_t>(y + static_cast<int>(row)) * pageWidth + x];
+        uint8_t* target = origin + static_cast<ptrdiff_t>(row) * stride;
         for (unsigned col = 0; col < bitmap.width; ++col) {
             if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
                 target[col] = (source[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
@@ -57,12 +57,14 @@ void blit(const FT_Bitmap& bitmap, std::vector<uint8_t>& page, int pageWidth, in
 } // namespace
 
 GlyphAtlas* GlyphAtlas::create(const std::string& fontName,
-                               std::shared_ptr<const std::vector<uint8_t>> bytes, int pixelSize) {
-    return createAutoreleased<GlyphAtlas>(fontName, std::move(bytes), pixelSize);
+                               std::shared_ptr<const std::vector<uint8_t>> bytes, int pixelSize,
+                               std::vector<RefPtr<GlyphPage>> pages) {
+    return createAutoreleased<GlyphAtlas>(fontName, std::move(bytes), pixelSize, std::move(pages));
 }
 
 bool GlyphAtlas::init(const std::string& fontName,
-                      std::shared_ptr<const std::vector<uint8_t>> bytes, int pixelSize) {
+                      std::shared_ptr<const std::vector<uint8_t>> bytes, int pixelSize,
+                      std::vector<RefPtr<GlyphPage>> pages) {
     mFontName = fontName;
     if (pixelSize < MIN_PIXEL_SIZE || pixelSize > MAX_PIXEL_SIZE) {
         LOG_WARNING(kTag, "font \"%s\": size %d is outside %d..%d; the label stays empty",
@@ -96,11 +98,14 @@ bool GlyphAtlas::init(const std::string& fontName,
     mAscent = std::ceil(static_cast<float>(face->size->metrics.ascender) / 64.0f);
     mLineHeight = std::ceil(static_cast<float>(face->size->metrics.height) / 64.0f);
 
-    mPageWidth = FIRST_PAGE_SIDE;
-    mPageHeight = FIRST_PAGE_SIDE;
-    mCoverage.assign(static_cast<size_t>(mPageWidth) * mPageHeight, 0);
-    mDirty = true;
-    commit();
+    for (RefPtr<GlyphPage>& page : pages) {
+        if (page) {
+            mPages.push_back(std::move(page));
+        }
+    }
+    if (mPages.empty()) {
+        mPages.emplace_back(GlyphPage::create());
+    }
     return true;
 }
 
@@ -168,101 +173,54 @@ GlyphAtlas::Glyph GlyphAtlas::rasterise(unsigned index, int outline) {
         glyph.height = static_cast<int>(bitmap.rows);
         int x = 0;
         int y = 0;
-        if (readable && glyph.width > 0 && glyph.height > 0 &&
-            allocate(glyph.width + 2 * kPadding, glyph.height + 2 * kPadding, x, y)) {
+        GlyphPage* page =
+            readable && glyph.width > 0 && glyph.height > 0
+                ? allocate(glyph.width + 2 * kPadding, glyph.height + 2 * kPadding, x, y)
+                : nullptr;
+        if (page) {
+            glyph.page = page;
             glyph.pageX = x + kPadding;
             glyph.pageY = y + kPadding;
-            blit(bitmap, mCoverage, mPageWidth, glyph.pageX, glyph.pageY);
+            blit(bitmap, *page, glyph.pageX, glyph.pageY);
             glyph.drawn = true;
-            mDirty = true;
         }
     }
     FT_Done_Glyph(shape);
     return glyph;
 }
 
-bool GlyphAtlas::allocate(int w, int h, int& x, int& y) {
-    if (w > MAX_PAGE_SIDE || h > MAX_PAGE_SIDE) {
-        if (!mWarnedFull) {
-            LOG_WARNING(kTag,
-                        "font \"%s\" at %d pixels: a glyph is larger than a page; it is not drawn",
-                        mFontName.c_str(), mPixelSize);
-            mWarnedFull = true;
-        }
-        return false;
-    }
-    for (;;) {
-        for (Shelf& shelf : mShelves) {
-            if (h <= shelf.height && static_cast<float>(shelf.height) <= h * kShelfSlack &&
-                shelf.nextX + w <= mPageWidth) {
-                x = shelf.nextX;
-                y = shelf.y;
-                shelf.nextX += w;
-                return true;
-            }
-        }
-        const int nextY = mShelves.empty() ? 0 : mShelves.back().y + mShelves.back().height;
-        if (nextY + h <= mPageHeight && w <= mPageWidth) {
-            mShelves.push_back({nextY, h, w});
-            x = 0;
-            y = nextY;
-            return true;
-        }
-        if (!grow()) {
-            if (!mWarnedFull) {
-                LOG_WARNING(kTag,
-                            "font \"%s\" at %d pixels: the glyph page is full (%d x %d); new "
-                            "glyphs are not drawn",
-                            mFontName.c_str(), mPixelSize, mPageWidth, mPageHeight);
-                mWarnedFull = true;
-            }
-            return false;
+GlyphPage* GlyphAtlas::allocate(int w, int h, int& x, int& y) {
+    for (const RefPtr<GlyphPage>& page : mPages) {
+        if (page->allocate(w, h, x, y)) {
+            return page.get();
         }
     }
-}
-
-bool GlyphAtlas::grow() {
-    int width = mPageWidth;
-    int height = mPageHeight;
-    if (width <= height && width < MAX_PAGE_SIDE) {
-        width *= 2;
-    } else if (height < MAX_PAGE_SIDE) {
-        height *= 2;
-    } else {
-        return false;
+    if (!mWarnedFull) {
+        LOG_WARNING(kTag,
+                    "font \"%s\" at %d pixels: no glyph page has room (%d x %d wanted); "
+                    "new glyphs are not drawn",
+                    mFontName.c_str(), mPixelSize, w, h);
+        mWarnedFull = true;
     }
-    std::vector<uint8_t> coverage(static_cast<size_t>(width) * height, 0);
-    for (int row = 0; row < mPageHeight; ++row) {
-        std::copy_n(&mCoverage[static_cast<size_t>(row) * mPageWidth], mPageWidth,
-                    &coverage[static_cast<size_t>(row) * width]);
-    }
-    mCoverage = std::move(coverage);
-    mPageWidth = width;
-    mPageHeight = height;
-    mDirty = true;
-    return true;
+    return nullptr;
 }
 
 void GlyphAtlas::commit() {
-    if (!mDirty) {
+    for (const RefPtr<GlyphPage>& page : mPages) {
+        page->commit();
+    }
+}
+
+void GlyphAtlas::preferPage(GlyphPage* page) {
+    if (!page) {
         return;
     }
-    std::vector<uint8_t> rgba(mCoverage.size() * 4);
-    for (size_t i = 0; i < mCoverage.size(); ++i) {
-        const uint8_t c = mCoverage[i];
-        rgba[i * 4 + 0] = c;
-        rgba[i * 4 + 1] = c;
-        rgba[i * 4 + 2] = c;
-        rgba[i * 4 + 3] = c;
+    auto found = std::find_if(mPages.begin(), mPages.end(),
+                              [page](const RefPtr<GlyphPage>& p) { return p.get() == page; });
+    if (found != mPages.end()) {
+        mPages.erase(found);
     }
-    if (mTexture) {
-        mTexture->updatePixels(mPageWidth, mPageHeight, std::move(rgba),
-                               TextureImage::Alpha::Premultiplied);
-    } else {
-        mTexture = Texture::create(mPageWidth, mPageHeight, std::move(rgba),
-                                   TextureImage::Alpha::Premultiplied);
-    }
-    mDirty = false;
+    mPages.insert(mPages.begin(), RefPtr<GlyphPage>(page));
 }
 
 float GlyphAtlas::getAdvance(char32_t codepoint) {

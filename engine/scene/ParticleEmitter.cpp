@@ -388,6 +388,7 @@ void ParticleEmitter::setBlendAdditive(bool additive) {
 
 void ParticleEmitter::setTexture(Texture* texture) {
     mTexture = texture ? texture : softDot();
+    mTexture->prefetch();
     mUvs[0] = Vec2(0.0f, 1.0f);
     mUvs[1] = Vec2(1.0f, 1.0f);
     mUvs[2] = Vec2(0.0f, 0.0f);
@@ -403,6 +404,7 @@ void ParticleEmitter::setTextureFrame(SpriteFrame* frame) {
         return;
     }
     mTexture = frame->getTexture();
+    mTexture->prefetch();
     frame->getCornerUvs(mUvs);
     const Size& size = frame->getRect().size;
     mAspect = size.width > 0.0f ? size.height / size.width : 1.0f;

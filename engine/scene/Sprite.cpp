@@ -69,6 +69,9 @@ void Sprite::setTextureRect(const Rect& rect) {
 void Sprite::showRegion(Texture* texture, const Rect& rect, bool rotated, const Vec2& offset,
                         const Size& originalSize) {
     mTexture = texture;
+    if (texture) {
+        texture->prefetch();
+    }
     mRect = rect;
     mRotated = rotated;
     mOffset = offset;

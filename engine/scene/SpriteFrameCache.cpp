@@ -1,6 +1,8 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/StartupTrace.h"
+#include "engine/scene/FontCache.h"
 
 namespace {
 
@@ -17,11 +19,13 @@ bool SpriteFrameCache::addAtlas(const std::string& plistName) {
     if (isAtlasLoaded(plistName)) {
         return true;
     }
+    const double traced = StartupTrace::now();
     Atlas* atlas = Atlas::createFromFile(plistName);
     if (!atlas) {
         return false;
     }
     addAtlas(atlas);
+    StartupTrace::step("atlas " + plistName, traced);
     return true;
 }
 
@@ -39,6 +43,9 @@ void SpriteFrameCache::addAtlas(Atlas* atlas) {
         mFrames[name] = frame;
         mWarnedMissing.erase(name);
     }
+    if (SpriteFrame* area = atlas->getFrame(FontCache::GLYPH_AREA_FRAME)) {
+        FontCache::getInstance().setGlyphArea(area);
+    }
 }
 
 bool SpriteFrameCache::isAtlasLoaded(const std::string& plistName) const {
@@ -49,6 +56,9 @@ void SpriteFrameCache::removeAtlas(const std::string& plistName) {
     const auto found = mAtlases.find(plistName);
     if (found == mAtlases.end()) {
         return;
+    }
+    if (found->second->getFrame(FontCache::GLYPH_AREA_FRAME)) {
+        FontCache::getInstance().setGlyphArea(nullptr);
     }
     for (const auto& [name, frame] : found->second->getFrames()) {
         const auto cached = mFrames.find(name);
@@ -81,6 +91,7 @@ SpriteFrame* SpriteFrameCache::getFrame(const std::string& name) {
 }
 
 void SpriteFrameCache::removeAll() {
+    FontCache::getInstance().setGlyphArea(nullptr);
     mAtlases.clear();
     mFrames.clear();
     mWarnedMissing.clear();

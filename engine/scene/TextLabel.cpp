@@ -92,8 +92,8 @@ void TextLabel::addQuad(std::vector<Quad>& quads, const GlyphAtlas::Glyph& glyph
     const float top = pen.y + static_cast<float>(glyph.top);
     const float width = static_cast<float>(glyph.width);
     const float height = static_cast<float>(glyph.height);
-    quads.push_back({Rect(left, top - height, width, height), glyph.pageX, glyph.pageY, glyph.width,
-                     glyph.height});
+    quads.push_back({Rect(left, top - height, width, height), glyph.page, glyph.pageX, glyph.pageY,
+                     glyph.width, glyph.height});
 }
 
 void TextLabel::relayout() {
@@ -119,13 +119,14 @@ void TextLabel::relayout() {
 void TextLabel::drawQuads(Renderer& renderer, const AffineTransform& nodeToWorld,
                           const std::vector<Quad>& quads, const Color4B& color,
                           const Vec2& offset) {
-    const TextureImage* texture = &mAtlas->getTexture()->getImage();
-    const float pageWidth = static_cast<float>(mAtlas->getPageWidth());
-    const float pageHeight = static_cast<float>(mAtlas->getPageHeight());
     const Color4F tint(
         color.r * mDisplayedColor.r / 65025.0f, color.g * mDisplayedColor.g / 65025.0f,
         color.b * mDisplayedColor.b / 65025.0f, color.a * mDisplayedOpacity / 65025.0f);
     for (const Quad& q : quads) {
+        // Glyphs placed before a page filled up stay where they are: each quad names its own.
+        const TextureImage* texture = &q.page->getTexture()->getImage();
+        const float pageWidth = static_cast<float>(q.page->getTextureWidth());
+        const float pageHeight = static_cast<float>(q.page->getTextureHeight());
         const float x0 = q.rect.getMinX() + offset.x;
         const float x1 = q.rect.getMaxX() + offset.x;
         const float y0 = q.rect.getMinY() + offset.y;

@@ -83,6 +83,7 @@ protected:
 private:
     struct Quad {
         Rect rect; // label space
+        const GlyphPage* page;
         int pageX;
         int pageY;
         int width;

@@ -1,17 +1,21 @@
-// Texture: an image the renderer can draw, made from a PNG or from pixels in memory.
+// Texture: an image the renderer can draw, made from an image file or from pixels in memory.
 //
-// The texture holds its pixels (premultiplied RGBA, see engine/render/Renderer.h) in a
+// The texture holds its image (premultiplied RGBA, see engine/render/Renderer.h) in a
 // TextureImage, which is what draw commands point at; a GPU backend keeps its own copy
-// and its handle there. The headless host never uploads anything, so a texture costs no
-// GPU work until a GL backend draws it.
+// and its handle there. A texture made from a file knows its size from the file's header
+// and decodes its pixels only when a renderer needs them (prefetch starts that on a worker
+// thread as soon as a node shows it), then lets them go once the GPU has them: a headless
+// run, whose renderer reads no pixels, decodes nothing at all.
 //
 // Ownership: reference counted. Sprites and sprite frames retain the texture they show;
 // TextureCache retains the textures it loaded. A label that redraws its glyphs changes the
 // pixels through updatePixels; the backend uploads them again before the next draw.
 //
-// Bad input: PNG or JPEG data that does not decode (truncated, neither format, larger than
-// TextureImage::MAX_SIDE a side) gives null from createFromFileData with one warning naming
-// the file and the fault; pixels whose size does not match give null without touching memory.
+// Bad input: a file whose header is not that of a texture file, a PNG or a JPEG (or whose
+// size is 0 or larger than TextureImage::MAX_SIDE a side) gives null from createFromFile
+// with one warning naming the file and the fault; a body damaged past the header is found
+// when the pixels are first needed, warned about once, and the texture draws as nothing.
+// Pixels whose size does not match give null without touching memory.
 #pragma once
 
 #include "engine/core/RefCounted.h"
@@ -27,8 +31,11 @@ public:
     // `rgba`: width × height × 4 bytes, top row first.
     static Texture* create(int width, int height, std::vector<uint8_t> rgba,
                            TextureImage::Alpha alpha = TextureImage::Alpha::Straight);
-    // The bytes of a PNG or JPEG file (told apart by their first bytes). `name` is only
-    // used in the warning when the data does not decode.
+    // The file at `path` (a full path); `name`, its asset name, names it in warnings.
+    // Reads the file's header only.
+    static Texture* createFromFile(const std::string& path, const std::string& name);
+    // The bytes of an image file already in memory (any format ImageCodec reads), decoded
+    // now and kept; `name` is only used in the warning when they do not decode.
     static Texture* createFromFileData(const std::vector<uint8_t>& data, const std::string& name);
 
     int getWidth() const { return mImage.getWidth(); }
@@ -41,6 +48,17 @@ public:
     // Replaces the pixels (same rules as create); false leaves the texture as it was.
     bool updatePixels(int width, int height, std::vector<uint8_t> rgba,
                       TextureImage::Alpha alpha = TextureImage::Alpha::Straight);
+
+    // Lays `rgba` (premultiplied) over the rectangle at (x, y) of the image: glyphs drawn at
+    // run time into space an atlas page left free (see TextureImage). False when it does
+    // not fit.
+    bool setOverlay(int x, int y, int width, int height, std::vector<uint8_t> rgba) {
+        return mImage.setOverlay(x, y, width, height, std::move(rgba));
+    }
+
+    // A node is about to show this texture: when the installed renderer reads pixels,
+    // a file's pixels start decoding in the background now.
+    void prefetch() const;
 
     // The name the texture was loaded under (empty for textures made from pixels).
     const std::string& getName() const { return mName; }

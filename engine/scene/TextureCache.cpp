@@ -17,13 +17,14 @@ Texture* TextureCache::getTexture(const std::string& name) {
         return nullptr;
     }
     Files& files = Files::getInstance();
+    const std::string path = files.fullPathForFilename(name);
     Texture* texture = nullptr;
-    if (!files.isFileExist(name)) {
+    if (path.empty()) {
         LOG_WARNING("texture", "%s: no such image in the asset tree (%s)", name.c_str(),
                     files.getResourceRoot().c_str());
     } else {
-        // Files and the decoder warn about what went wrong themselves.
-        texture = Texture::createFromFileData(files.getDataFromFile(name), name);
+        // Only the header is read now; the texture warns about what went wrong itself.
+        texture = Texture::createFromFile(path, name);
     }
     if (!texture) {
         mFailed.insert(name);

@@ -1,5 +1,6 @@
-// TextureCache: the textures loaded from the asset tree, by name, so each PNG is read and
-// decoded once however many sprites show it.
+// TextureCache: the textures loaded from the asset tree, by name, so each image file is
+// read once however many sprites show it (its header when first asked for, its pixels when
+// a renderer first needs them; see Texture).
 //
 // Names are asset names, read through Files (relative to the resource root; Files refuses
 // names that would leave it). Textures made in memory (a label's glyph page) can be added
@@ -8,8 +9,9 @@
 // Ownership: the cache retains what it holds until removeTexture, removeUnusedTextures or
 // removeAllTextures; a sprite keeps its texture alive even after the cache dropped it.
 //
-// Bad input: a missing or undecodable file gives null and ONE warning per name (a screen
-// that asks every frame does not flood the log); removeAllTextures forgets those too.
+// Bad input: a missing file or one whose header does not read gives null and ONE warning
+// per name (a screen that asks every frame does not flood the log); removeAllTextures
+// forgets those too.
 #pragma once
 
 #include "engine/core/RefCounted.h"

@@ -142,6 +142,8 @@ public:
 
     // Frames run so far.
     uint64_t getFrame() const { return mHost.getFrame(); }
+    // The host the script's frames run on (to hear each frame, for --stats).
+    HeadlessHost& getHost() { return mHost; }
 
     // The most frames one run() may go through (MAX_SCRIPT_FRAMES unless set lower, by a
     // tool or a test that wants a tighter bound); a larger value is taken as the maximum.

@@ -1,6 +1,7 @@
 #include "play/EffectNode.h"
 
 #include "engine/scene/ParticleEmitter.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Timeline.h"
@@ -193,7 +194,13 @@ void EffectNode::setUpParticle() {
         mParticle->setTotalParticles(look.total);
     }
     if (look.picture >= 0) {
-        mParticle->setTexture(
-            TextureCache::getInstance().getTexture(getParticleTextureName(look.picture)));
+        // The picture is a frame of the play screen's page when the atlas has it (so the
+        // particles share the draw calls of the effects around them), else its own file.
+        const char* name = getParticleTextureName(look.picture);
+        if (SpriteFrame* frame = SpriteFrameCache::getInstance().findFrame(name)) {
+            mParticle->setTextureFrame(frame);
+        } else {
+            mParticle->setTexture(TextureCache::getInstance().getTexture(name));
+        }
     }
 }

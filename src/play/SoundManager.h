@@ -114,7 +114,8 @@ public:
     static void readSettings();
     // Writes both switches and flushes the store.
     static void saveSettings();
-    // Loads both music files and every effect, so that no first play stalls a frame.
+    // Checks that every effect's file is there (a missing one is warned about now); the
+    // engine decodes each effect at its first play.
     static void preloadSounds();
 
     // Starts the track of `kind` looping, paused at once when music is switched off. Any

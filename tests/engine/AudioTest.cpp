@@ -209,6 +209,27 @@ TEST_F(AudioTest, ResumeAllBringsBackOnlyWhatPauseAllPaused) {
     EXPECT_FALSE(mSilent->isEffectPaused(effect));
 }
 
+TEST_F(AudioTest, AnotherBackendCanTakeTheMusicOverInItsState) {
+    for (const bool paused : {false, true}) {
+        mAudio->playMusic("music/menu.ogg", false);
+        if (paused) {
+            mAudio->pauseMusic();
+        }
+        auto next = std::make_unique<SilentAudioBackend>();
+        SilentAudioBackend* taking = next.get();
+        mAudio->setBackend(std::move(next), true);
+        EXPECT_EQ(taking->getMusicName(), "music/menu.ogg");
+        EXPECT_EQ(taking->getMusicState(), paused ? MusicState::Paused : MusicState::Playing);
+        mSilent = taking;
+    }
+    mAudio->stopMusic();
+    auto next = std::make_unique<SilentAudioBackend>();
+    SilentAudioBackend* taking = next.get();
+    mAudio->setBackend(std::move(next), true);
+    EXPECT_EQ(taking->getMusicState(), MusicState::Stopped) << "a stopped track stays stopped";
+    mSilent = taking;
+}
+
 TEST_F(AudioTest, ReplacingTheBackendStopsTheOldOneAndForgetsFailures) {
     EXPECT_EQ(mAudio->playEffect("sound/late.wav"), 0u);
     mAudio->playMusic("music/menu.ogg");

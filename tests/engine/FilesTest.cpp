@@ -246,6 +246,27 @@ TEST_F(FilesTest, SymbolicLinksInsideTheRootAreFollowed) {
     EXPECT_EQ(mFiles.getStringFromFile("linked.txt"), "outside");
 }
 
+TEST(FilesNameBesideTest, NamesFromAFilesFolderStayInsideTheTree) {
+    struct Case {
+        const char* from;
+        const char* relative;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"images/plist/ui.plist", "ui.tex", "images/plist/ui.tex"},
+        {"Font/score.fnt", "../images/plist/play_page.tex", "images/plist/play_page.tex"},
+        {"top.plist", "page.tex", "page.tex"},
+        {"a/b/c.fnt", "./../x//y.tex", "a/x/y.tex"},
+        {"broken.plist", "../outside.png", ""},
+        {"Font/score.fnt", "../../etc/passwd", ""},
+        {"Font/score.fnt", "/etc/passwd", ""},
+        {"Font/score.fnt", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Files::nameBeside(c.from, c.relative), c.want) << c.from << " + " << c.relative;
+    }
+}
+
 TEST(FilesInstanceTest, IsOneObject) {
     EXPECT_EQ(&Files::getInstance(), &Files::getInstance());
 }

@@ -98,7 +98,7 @@ const BatchCase kBatchCases[] = {
     {"nothing drawn", "", 0},
     {"same texture", "AAAA", 1},
     {"texture switch", "AABA", 3},
-    {"blend switch", "AAaA", 3},
+    {"additive and alpha quads of one texture together", "AAaA", 1},
     {"coloured quads together", "ccc", 1},
     {"coloured between textured", "AcA", 3},
     {"stencil breaks a batch", "A+A|A-A", 4},
@@ -106,7 +106,7 @@ const BatchCase kBatchCases[] = {
     {"a clip with an empty mask", "A+|A-", 2},
 };
 
-TEST(RendererTest, BatchesConsecutiveQuadsThatShareTextureBlendAndStencil) {
+TEST(RendererTest, BatchesConsecutiveQuadsThatShareTextureAndStencil) {
     for (const BatchCase& c : kBatchCases) {
         ScriptedFrame frame;
         const std::vector<RenderCommand>& commands = frame.run(c.script);

@@ -6,7 +6,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Atlas.h"
 #include "engine/scene/FontCache.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextLayout.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +48,7 @@ protected:
             return;
         }
         ReleasePool::getInstance().drain();
+        SpriteFrameCache::getInstance().removeAll();
         FontCache::getInstance().clear();
         Files::getInstance().setResourceRoot(mPreviousRoot);
     }
@@ -198,7 +202,7 @@ TEST_F(TextLabelTest, WrapsAtSpacesAndCutsLongWords) {
     EXPECT_EQ(l->getLineCount(), 1u);
 }
 
-TEST_F(TextLabelTest, LabelsOfOneFontAndSizeShareOnePageAndOneDrawCall) {
+TEST_F(TextLabelTest, LabelsOfEveryFontAndSizeShareOnePageAndOneDrawCall) {
     RefPtr<Node> parent = Node::create();
     TextLabel* a = label("Score");
     TextLabel* b = label("Moves");
@@ -214,9 +218,67 @@ TEST_F(TextLabelTest, LabelsOfOneFontAndSizeShareOnePageAndOneDrawCall) {
 
     TextLabel* other = label("Level", 48.0f);
     EXPECT_NE(other->getAtlas(), a->getAtlas());
+    EXPECT_EQ(other->getAtlas()->getTexture(), a->getAtlas()->getTexture());
     parent->addChild(other);
     draw(parent.get());
-    EXPECT_EQ(Renderer::countBatches(mRenderer.getCommands()), 2u);
+    EXPECT_EQ(Renderer::countBatches(mRenderer.getCommands()), 1u);
+}
+
+TEST_F(TextLabelTest, GlyphsGoToTheAtlasGlyphAreaThenOverflowToAPageOfTheirOwn) {
+    // A 128 x 64 page: opaque art on the left half, the empty glyph area on the right.
+    std::vector<uint8_t> rgba(128 * 64 * 4, 0);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            rgba[(static_cast<size_t>(y) * 128 + x) * 4 + 3] = 255;
+        }
+    }
+    Texture* page = Texture::create(128, 64, rgba);
+    const std::string plist =
+        std::string("<plist><dict><key>frames</key><dict>"
+                    "<key>art.png</key><dict><key>frame</key><string>{{0,0},{64,64}}</string>"
+                    "</dict><key>") +
+        FontCache::GLYPH_AREA_FRAME +
+        "</key><dict><key>frame</key><string>{{64,0},{64,64}}</string></dict>"
+        "</dict></dict></plist>";
+    SpriteFrameCache::getInstance().addAtlas(Atlas::createFromData(plist, page, "page.plist"));
+
+    RefPtr<Node> parent = Node::create();
+    parent->addChild(Sprite::createFromFrameName("art.png"));
+    TextLabel* text = label("Ab", 20.0f);
+    parent->addChild(text);
+    const std::vector<RenderCommand> quads = draw(parent.get());
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_EQ(quads[1].texture, &page->getImage());
+    EXPECT_EQ(Renderer::countBatches(mRenderer.getCommands()), 1u)
+        << "the art and the text around it are one draw call";
+    for (const RenderCommand& glyph : {quads[1], quads[2]}) {
+        EXPECT_GE(glyph.uvs[2].x, 0.5f) << "inside the glyph area";
+    }
+    // The glyphs are laid over the page's pixels, in the area only.
+    const std::vector<uint8_t>& pixels = page->getImage().getPixels();
+    size_t covered = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 64; x < 128; ++x) {
+            covered += pixels[(static_cast<size_t>(y) * 128 + x) * 4 + 3] != 0;
+        }
+    }
+    EXPECT_GT(covered, 0u);
+    EXPECT_EQ(pixels[3], 255) << "the art is untouched";
+
+    // More glyphs than the area holds: the rest go to a page of their own, none is lost.
+    const std::string many = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    TextLabel* big = label(many, 40.0f);
+    const std::vector<RenderCommand> bigQuads = draw(big);
+    EXPECT_EQ(bigQuads.size(), many.size());
+    EXPECT_TRUE(std::any_of(bigQuads.begin(), bigQuads.end(), [&](const RenderCommand& c) {
+        return c.texture != &page->getImage();
+    }));
+    EXPECT_TRUE(mLog.warnings().empty());
+
+    // Without the atlas, new text has the cache's page alone.
+    SpriteFrameCache::getInstance().removeAll();
+    FontCache::getInstance().clear();
+    EXPECT_NE(draw(label("Ab", 20.0f)).at(0).texture, &page->getImage());
 }
 
 TEST_F(TextLabelTest, ShadowAndOutlineSitBehindTheText) {

@@ -9,6 +9,7 @@
 #include "FuzzStage.h"
 #include "engine/render/JpegCodec.h"
 #include "engine/render/PngCodec.h"
+#include "engine/render/TexCodec.h"
 #include "engine/render/TextureImage.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
@@ -73,8 +74,8 @@ void decodeAndShow(const std::vector<uint8_t>& file) {
         check(!error.empty() && error.find('\n') == std::string::npos);
     }
 
-    // The texture takes data that starts like a JPEG for one.
-    if (!JpegCodec::looksLikeJpeg(file)) {
+    // The texture takes data that starts like a JPEG or a texture file for one.
+    if (!JpegCodec::looksLikeJpeg(file) && !TexCodec::looksLikeTex(file.data(), file.size())) {
         Texture* texture = Texture::createFromFileData(file, "fuzz.png");
         check((texture != nullptr) == decoded);
         if (texture) {

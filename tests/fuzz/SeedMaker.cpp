@@ -1,11 +1,13 @@
 // Writes the fuzzers' binary seeds into OUTPUT/<target>/: store files (through the store
 // itself, so they are exactly what the game writes), PNGs of every colour type the
 // simplified libpng API writes, and JPEGs of the kinds a tool may hand us (baseline,
-// progressive, greyscale, subsampled, with restart markers). They are made at build time
+// progressive, greyscale, subsampled, with restart markers), and the game's own texture
+// files (flat, runs, soft edges, noise). They are made at build time
 // because nothing binary that a tool can make is committed.
 //
 //   fuzz_seed_maker OUTPUT
 #include "engine/core/KeyValueStore.h"
+#include "engine/render/TexCodec.h"
 
 #include <jpeglib.h>
 #include <png.h>
@@ -242,6 +244,39 @@ int main(int argc, char** argv) {
     };
     for (const auto& j : jpegs) {
         ok &= writeSeed(out / "jpeg", j.name, jpeg(j.options));
+    }
+
+    // Texture files: flat, runs, soft edges and noise, so every op is in some seed.
+    const struct {
+        const char* name;
+        int width;
+        int height;
+        int kind;
+    } texs[] = {
+        {"flat-1x1.tex", 1, 1, 0},
+        {"runs-300x3.tex", 300, 3, 1},
+        {"edge-16x16.tex", 16, 16, 2},
+        {"noise-9x7.tex", 9, 7, 3},
+    };
+    for (const auto& t : texs) {
+        DecodedImage image;
+        image.width = t.width;
+        image.height = t.height;
+        image.premultiplied = true;
+        uint32_t noise = 7;
+        for (int y = 0; y < t.height; ++y) {
+            for (int x = 0; x < t.width; ++x) {
+                noise = noise * 1103515245u + 12345u;
+                const uint8_t a = t.kind == 2   ? static_cast<uint8_t>((x + y) * 8)
+                                  : t.kind == 3 ? static_cast<uint8_t>(noise >> 24)
+                                                : static_cast<uint8_t>(x > 150 ? 255 : 0);
+                image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(a / 2),
+                                                     static_cast<uint8_t>(noise >> 16), a, a});
+            }
+        }
+        Bytes bytes;
+        std::string error;
+        ok &= TexCodec::encode(image, bytes, error) && writeSeed(out / "tex", t.name, bytes);
     }
     return ok ? 0 : 1;
 }

@@ -2,14 +2,18 @@
 // Without a video driver named in SDL_VIDEODRIVER the test takes SDL's offscreen one, which
 // needs no X server; it skips only when no GL context can be made at all.
 #include "GlResidency.h"
+#include "TemporaryDirectory.h"
+#include "engine/core/Files.h"
 #include "engine/core/Stage.h"
 #include "engine/platform/desktop/DesktopHost.h"
+#include "engine/render/PngCodec.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/StencilClip.h"
 #include "engine/scene/Texture.h"
+#include "engine/scene/TextureCache.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +156,98 @@ TEST_P(GlBackendTest, BlendsPremultipliedAndAdditive) {
     expectColour(at(48, 16), {0, 128, 127}, "green at half opacity over blue");
     expectColour(at(16, 48), {255, 0, 255}, "additive red over blue");
     expectColour(at(48, 48), {0, 0, 255}, "blue alone");
+}
+
+TEST_P(GlBackendTest, AdditiveAndAlphaQuadsOfOneTextureShareADrawCall) {
+    Scene* scene = Scene::create();
+    scene->addChild(rectangle(Color4B(0, 0, 255, 255), 0, 0, 64, 64));
+    Texture* red = halves(Color4B(255, 0, 0, 128), Color4B(255, 0, 0, 128));
+    // Left: half-transparent red covers blue by half; right, the same texture added.
+    Sprite* covering = Sprite::createFromTexture(red);
+    covering->setAnchorPoint(Vec2());
+    covering->setScale(8.0f, 32.0f);
+    scene->addChild(covering);
+    Sprite* added = Sprite::createFromTexture(red);
+    added->setAnchorPoint(Vec2());
+    added->setPosition(32, 0);
+    added->setScale(8.0f, 32.0f);
+    added->setBlendMode(BlendMode::Additive);
+    added->setOpacity(255);
+    scene->addChild(added);
+    draw(scene);
+    expectColour(at(16, 32), {128, 0, 127}, "half red over blue");
+    expectColour(at(48, 32), {128, 0, 255}, "half red added to blue");
+    const Renderer& renderer = Stage::getInstance().getRenderer();
+    EXPECT_EQ(renderer.getDrawCalls(), 2u) << "the background, then both sprites in one call";
+}
+
+TEST_P(GlBackendTest, AFileTextureLeavesMemoryOnceUploadedAndComesBackForANewContext) {
+    TemporaryDirectory folder("gl-file");
+    PngCodec::Image image;
+    image.width = 4;
+    image.height = 4;
+    for (int i = 0; i < 16; ++i) {
+        image.rgba.insert(image.rgba.end(), {0, 255, 0, 255});
+    }
+    std::string error;
+    ASSERT_TRUE(PngCodec::writeFile(folder.file("green.png"), image, error)) << error;
+    const std::string previousRoot = Files::getInstance().getResourceRoot();
+    Files::getInstance().setResourceRoot(folder.path());
+    RefPtr<Texture> green = TextureCache::getInstance().getTexture("green.png");
+    TextureCache::getInstance().removeAllTextures();
+    Files::getInstance().setResourceRoot(previousRoot);
+    ASSERT_TRUE(green);
+
+    auto scene = [&green]() {
+        Scene* s = Scene::create();
+        Sprite* sprite = Sprite::createFromTexture(green.get());
+        sprite->setAnchorPoint(Vec2());
+        sprite->setScale(16.0f);
+        s->addChild(sprite);
+        return s;
+    };
+    draw(scene());
+    expectColour(at(32, 32), {0, 255, 0}, "first context");
+    EXPECT_FALSE(green->getImage().hasPixelsInMemory()) << "GL has the only copy";
+
+    // A lost context: the window and its GL objects go, a new one reads the file again.
+    Stage::getInstance().reset();
+    mHost.close();
+    DesktopHostOptions options;
+    options.title = "gl test";
+    options.width = kSide;
+    options.height = kSide;
+    options.context = GetParam();
+    ASSERT_TRUE(mHost.open(options, error)) << error;
+    draw(scene());
+    expectColour(at(32, 32), {0, 255, 0}, "second context");
+}
+
+TEST_P(GlBackendTest, GlyphsInAPagesFreeSpaceReachTheGpuWithoutTheRestOfIt) {
+    // A page of blue whose right half is left for runtime pixels (as a glyph area is).
+    std::vector<uint8_t> blue;
+    for (int i = 0; i < 8 * 4; ++i) {
+        blue.insert(blue.end(), {0, 0, 255, 255});
+    }
+    RefPtr<Texture> page = Texture::create(8, 4, blue);
+    auto scene = [&page]() {
+        Scene* s = Scene::create();
+        Sprite* sprite = Sprite::createFromTexture(page.get());
+        sprite->setAnchorPoint(Vec2());
+        sprite->setScale(8.0f, 16.0f);
+        s->addChild(sprite);
+        return s;
+    };
+    draw(scene());
+    expectColour(at(48, 32), {0, 0, 255}, "before the overlay");
+    std::vector<uint8_t> red;
+    for (int i = 0; i < 4 * 4; ++i) {
+        red.insert(red.end(), {255, 0, 0, 255});
+    }
+    ASSERT_TRUE(page->setOverlay(4, 0, 4, 4, red));
+    draw(scene());
+    expectColour(at(16, 32), {0, 0, 255}, "the page's own pixels");
+    expectColour(at(48, 32), {255, 0, 0}, "the overlay, sent by itself");
 }
 
 TEST_P(GlBackendTest, StencilClipsInsideTheMaskOrOutsideWhenInverted) {

@@ -2,6 +2,7 @@
 // input and exit statuses, which only a separate process shows.
 #include "ScriptFixture.h"
 
+#include <cstdio>
 #include <regex>
 #include <set>
 #include <string>
@@ -41,6 +42,7 @@ TEST_F(ProgramTest, ExitsWith2OnAScriptOrCommandLineError) {
         {"", "--dialog Shop", "no dialog 'Shop' (known: CoinShop, BoosterBuyDlg, DailyBonusDlg"},
         {"", "--dialog BoosterBuyDlg sword", "--dialog BoosterBuyDlg: 'sword' is not one of"},
         {"", "--dialog CoinShop --script -", "--dialog shows a dialog on a scene of its own"},
+        {"", "--stats", "--stats counts a script's frames"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -95,6 +97,33 @@ TEST_F(ProgramTest, ShowsADialogOnItsOwnScene) {
         EXPECT_NE(result.out.find("tavrona headless: "), std::string::npos) << result.out;
         EXPECT_EQ(result.err.find("warning"), std::string::npos) << result.err;
     }
+}
+
+TEST_F(ProgramTest, StatsCountEveryFrameTheScriptRanAfterItsOutput) {
+    const Result result = runProgram("seed 1\nlevel 1\nframes 9\ndump\n", "--script - --stats");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const size_t lastLine = result.out.rfind('\n', result.out.size() - 2);
+    ASSERT_NE(lastLine, std::string::npos) << result.out;
+    const std::string dump = result.out.substr(0, lastLine);
+    const std::string stats = result.out.substr(lastLine + 1);
+    const std::string frame = "\"frame\":";
+    const size_t at = dump.find(frame);
+    ASSERT_NE(at, std::string::npos) << dump;
+    const long frames = std::stol(dump.substr(at + frame.size()));
+
+    long values[5] = {};
+    ASSERT_EQ(std::sscanf(stats.c_str(),
+                          "{\"stats\": {\"frames\": %ld, \"drawCallsMedian\": %ld, "
+                          "\"drawCallsP99\": %ld, \"drawCallsMax\": %ld, "
+                          "\"drawCommandsMedian\": %ld}}",
+                          &values[0], &values[1], &values[2], &values[3], &values[4]),
+              5)
+        << stats;
+    EXPECT_EQ(values[0], frames) << "every frame up to the dump, none of the clean-up after it";
+    EXPECT_GT(values[1], 0);
+    EXPECT_LE(values[1], values[2]);
+    EXPECT_LE(values[2], values[3]);
+    EXPECT_GE(values[4], values[1]) << "a draw call draws at least one command";
 }
 
 } // namespace

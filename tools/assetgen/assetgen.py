@@ -1,8 +1,13 @@
 """Builds the game's runtime asset tree from the recipes in assets/.
 
-    assetgen.py atlas  --recipe R --out DIR [--sheets DIR] [--stamp FILE]
-    assetgen.py images --recipe R --out DIR [--sheets DIR] [--stamp FILE]
-    assetgen.py font   --recipe R --out DIR [--sheets DIR] [--stamp FILE]
+    assetgen.py atlas  --recipe R --out DIR [--sheets DIR] [--stamp FILE] [--texpack TOOL]
+                       [--reference DIR]
+    assetgen.py page   --recipe R --out DIR [--sheets DIR] [--stamp FILE] [--texpack TOOL]
+                       [--reference DIR]
+    assetgen.py images --recipe R --out DIR [--sheets DIR] [--stamp FILE] [--texpack TOOL]
+                       [--reference DIR]
+    assetgen.py font   --recipe R --out DIR [--sheets DIR] [--stamp FILE] [--texpack TOOL]
+                       [--reference DIR]
     assetgen.py sound  --recipe R --name FILE --out DIR [--stamp FILE]
     assetgen.py music  --recipe R --out DIR [--stamp FILE]
 
@@ -10,6 +15,11 @@ Each call makes one unit of the tree, so the build can run many of them in paral
 rebuild only the units whose recipe or generator changed; the stamp file is written
 last, so a failed run leaves no stamp and is retried. A broken recipe or a missing
 source stops with one line naming the recipe and what is wrong, and exit status 1.
+
+--texpack names the build's texture writer: atlas and font pages are then packed tight
+and written as the engine's texture files, and pictures named .png hold that format too (a page group puts several atlases and fonts on
+one page, see pagegroup.py); --reference DIR also writes each atlas and font
+as it was made before (untrimmed, power-of-two PNG pages), for the pixel comparison test.
 """
 
 import argparse
@@ -26,23 +36,31 @@ from registry import RecipeError  # noqa: E402
 
 def main(argv):
     parser = argparse.ArgumentParser(prog="assetgen")
-    parser.add_argument("kind", choices=["atlas", "images", "font", "sound", "music"])
+    parser.add_argument("kind", choices=["atlas", "page", "images", "font", "sound", "music"])
     parser.add_argument("--recipe", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--sheets")
     parser.add_argument("--stamp")
     parser.add_argument("--name")
+    parser.add_argument("--texpack")
+    parser.add_argument("--reference")
     args = parser.parse_args(argv)
     try:
         # Each kind imports only what it uses: a sound step does not load the art.
-        if args.kind in ("atlas", "images"):
+        if args.kind in ("atlas", "page", "images"):
             import art  # noqa: F401  (registers every drawer)
             import atlas
             import images
-            (atlas if args.kind == "atlas" else images).build(args.recipe, args.out, args.sheets)
+            import pagegroup
+            if args.kind == "atlas":
+                atlas.build(args.recipe, args.out, args.sheets, args.texpack, args.reference)
+            elif args.kind == "page":
+                pagegroup.build(args.recipe, args.out, args.sheets, args.texpack, args.reference)
+            else:
+                images.build(args.recipe, args.out, args.sheets, args.texpack, args.reference)
         elif args.kind == "font":
             import fontgen
-            fontgen.build(args.recipe, args.out, args.sheets)
+            fontgen.build(args.recipe, args.out, args.sheets, args.texpack, args.reference)
         elif args.kind == "sound":
             import sfx
             if not args.name:

@@ -1,4 +1,4 @@
-"""Bitmap fonts: AngelCode text .fnt files with one page PNG, made from a TrueType font.
+"""Bitmap fonts: AngelCode text .fnt files with one page, made from a TrueType font.
 
 FreeType loads the font and gives every glyph's outline and metrics; cairo fills and
 strokes that outline, which gives a clean thick outline and a gradient fill without a
@@ -11,7 +11,8 @@ A font recipe: {"fnt": path, "page": path, "font": TrueType file, "size": pixels
 "outline": pixels, "fill": [top colour, bottom colour], "outline_colour": colour,
 "shadow": [dx, dy], "first": 32, "last": 126, "copy_ttf": path or absent}.
 The TrueType file is also copied into the tree when "copy_ttf" names where, since the
-game's TrueType labels use the same face.
+game's TrueType labels use the same face. The page is a texture file when the build gives
+the texpack tool (see pages.py); "page" names it as a PNG either way.
 """
 
 import os
@@ -21,6 +22,7 @@ import cairo
 import freetype
 
 import pack
+import pages
 import recipe
 import sheet
 from paint import linear
@@ -109,7 +111,22 @@ def _check(design, path):
     design.setdefault("last", 126)
 
 
-def build(recipe_path, out_dir, sheet_dir=None):
+class Drawing:
+    """A font's glyphs as drawn, before they are placed on a page."""
+
+    def __init__(self, design, face, glyphs, ascent, line_height):
+        self.design = design
+        self.face = face
+        self.glyphs = glyphs  # code -> (surface or None, advance, (xoffset, yoffset))
+        self.ascent = ascent
+        self.line_height = line_height
+
+    def sizes(self):
+        """{str(code): (w, h)} of the glyphs with pixels, what a packer places."""
+        return {str(c): (g[0].get_width(), g[0].get_height()) for c, g in self.glyphs.items() if g[0]}
+
+
+def draw(recipe_path):
     design = recipe.load(recipe_path)
     _check(design, recipe_path)
     try:
@@ -126,35 +143,73 @@ def build(recipe_path, out_dir, sheet_dir=None):
             raise RecipeError("%s: the font has no glyph for %r" % (recipe_path, chr(code)))
         surface, advance, offset = _render_glyph(face, code, design, ascent)
         glyphs[code] = (surface, int(round(advance + outline)), offset)
-    drawn = {str(c): (g[0].get_width(), g[0].get_height()) for c, g in glyphs.items() if g[0]}
-    page_size, placed = pack.pack(drawn, 2)
-    page = cairo.ImageSurface(cairo.FORMAT_ARGB32, *page_size)
-    ctx = cairo.Context(page)
-    for key, (x, y, _, _) in placed.items():
-        ctx.set_source_surface(glyphs[int(key)][0], x, y)
-        ctx.paint()
-    page.flush()
+    return Drawing(design, face, glyphs, ascent, line_height)
+
+
+def paint(ctx, drawing, placed, prefix=""):
+    """Paints the glyphs onto a page at their places (keys: prefix + str(code))."""
+    for code, (surface, _, _) in drawing.glyphs.items():
+        if surface:
+            x, y, _, _ = placed[prefix + str(code)]
+            ctx.set_source_surface(surface, x, y)
+            ctx.paint()
+
+
+def write_fnt(out_dir, drawing, page_path, page_size, placed, prefix=""):
+    """Writes the .fnt naming `page_path` (a full path), glyphs where `placed` puts them."""
+    design = drawing.design
     fnt_path = os.path.join(out_dir, design["fnt"])
-    page_path = os.path.join(out_dir, design["page"])
     os.makedirs(os.path.dirname(fnt_path), exist_ok=True)
-    os.makedirs(os.path.dirname(page_path), exist_ok=True)
-    page.write_to_png(page_path)
-    family = face.family_name.decode("utf-8", "replace")
+    family = drawing.face.family_name.decode("utf-8", "replace")
     lines = [
         'info face="%s" size=%d bold=1 italic=0 charset="" unicode=1 stretchH=100 smooth=1 aa=1 '
-        'padding=0,0,0,0 spacing=2,2 outline=%d' % (family, design["size"], outline),
+        'padding=0,0,0,0 spacing=2,2 outline=%d' % (family, design["size"], design["outline"]),
         "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0 alphaChnl=0 redChnl=0 "
-        "greenChnl=0 blueChnl=0" % (line_height, int(round(ascent)), page_size[0], page_size[1]),
+        "greenChnl=0 blueChnl=0" % (drawing.line_height, int(round(drawing.ascent)), page_size[0],
+                                    page_size[1]),
         'page id=0 file="%s"' % os.path.relpath(page_path, os.path.dirname(fnt_path)),
-        "chars count=%d" % len(glyphs),
+        "chars count=%d" % len(drawing.glyphs),
     ]
-    for code in sorted(glyphs):
-        surface, advance, (xo, yo) = glyphs[code]
-        x, y, w, h = placed.get(str(code), (0, 0, 0, 0))
+    for code in sorted(drawing.glyphs):
+        _, advance, (xo, yo) = drawing.glyphs[code]
+        x, y, w, h = placed.get(prefix + str(code), (0, 0, 0, 0))
         lines.append("char id=%d x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d page=0 chnl=15"
                      % (code, x, y, w, h, int(round(xo)), int(round(yo)), advance))
     with open(fnt_path, "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
+
+
+def _own_page(out_dir, drawing, page_name, packer, texpack):
+    page_size, placed = packer(drawing.sizes(), 2)
+    page = cairo.ImageSurface(cairo.FORMAT_ARGB32, *page_size)
+    paint(cairo.Context(page), drawing, placed)
+    page.flush()
+    page_path = os.path.join(out_dir, page_name)
+    pages.write(page, page_path, texpack)
+    write_fnt(out_dir, drawing, page_path, page_size, placed)
+    return page
+
+
+def write_reference(reference_dir, drawing):
+    """The font as it was made before its page became a texture file."""
+    _own_page(reference_dir, drawing, drawing.design["page"], pack.pack, None)
+
+
+def build(recipe_path, out_dir, sheet_dir=None, texpack=None, reference_dir=None):
+    """Writes the font; with texpack its page is a tight texture file, and a reference
+    directory gets the font as it was made before (a power-of-two PNG page)."""
+    drawing = draw(recipe_path)
+    page = _own_page(out_dir, drawing, pages.runtime_name(drawing.design["page"], texpack),
+                     pack.pack_tight if texpack else pack.pack, texpack)
+    if reference_dir:
+        write_reference(reference_dir, drawing)
+    finish(out_dir, drawing, sheet_dir, page)
+
+
+def finish(out_dir, drawing, sheet_dir, page):
+    """What a font brings besides its page: the TrueType copy and the contact sheet."""
+    design = drawing.design
+    glyphs = drawing.glyphs
     if design.get("copy_ttf"):
         target = os.path.join(out_dir, design["copy_ttf"])
         os.makedirs(os.path.dirname(target), exist_ok=True)

@@ -2,7 +2,10 @@
 
 The file's extension says its format: ".png" is written by cairo (no time stamp, so the
 same drawing gives the same bytes), ".jpg" goes through Debian's cjpeg at a fixed
-quality, which is just as repeatable. An image recipe is {"images": [recipe entries]};
+quality, which is just as repeatable. With the texpack tool (the build passes it) a
+".png" picture keeps the name the game knows it by but holds the engine's texture format
+(the engine tells formats apart by their content), so it decodes as fast as an atlas
+page; the reference directory then gets the PNG. An image recipe is {"images": [recipe entries]};
 a "quality" key on a JPEG entry sets the encoder quality.
 """
 
@@ -10,6 +13,7 @@ import os
 import shutil
 import subprocess
 
+import pages
 import recipe
 import registry
 import sheet
@@ -40,7 +44,7 @@ def _write_jpeg(surface, path, quality):
         raise RecipeError("cjpeg failed on %s: %s" % (path, result.stderr.decode(errors="replace")))
 
 
-def build(recipe_path, out_dir, sheet_dir=None):
+def build(recipe_path, out_dir, sheet_dir=None, texpack=None, reference_dir=None):
     design = recipe.load(recipe_path)
     if "images" not in design:
         raise RecipeError("%s has no 'images'" % recipe_path)
@@ -54,7 +58,9 @@ def build(recipe_path, out_dir, sheet_dir=None):
         path = os.path.join(out_dir, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         if name.endswith(".png"):
-            surface.write_to_png(path)
+            pages.write(surface, path, texpack, as_texture=bool(texpack))
+            if reference_dir:
+                pages.write(surface, os.path.join(reference_dir, name), None)
         elif name.endswith(".jpg"):
             _write_jpeg(surface, path, quality)
         else:

@@ -3,8 +3,12 @@
 Rectangles are placed largest first (by height, then width, then name, so equal inputs
 always give equal pages) at the lowest, then leftmost, spot of the skyline. Each frame
 keeps `padding` pixels free on every side; the atlas writer fills that margin with the
-frame's own edge pixels so filtering never pulls in a neighbour. The page is the
-smallest power-of-two rectangle (wider before taller, up to 2048) that takes them all.
+frame's own edge pixels so filtering never pulls in a neighbour.
+
+Two page shapes: pack() gives the smallest power-of-two rectangle (wider before taller,
+up to 2048) that takes them all; pack_tight() the smallest rectangle of any size (sides a
+multiple of 4, up to 2048), for the runtime textures, which the GPU and the memory
+budget take at any size (no mipmaps, edges clamped).
 """
 
 MAX_SIDE = 2048
@@ -76,3 +80,40 @@ def pack(frames, padding=2):
         if placed is not None:
             return (pw, ph), placed
     raise PackError("frames do not fit on a %dx%d page" % (MAX_SIDE, MAX_SIDE))
+
+
+def _height_used(placed, padding):
+    return max((y + h + padding for _, y, _, h in placed.values()), default=0)
+
+
+def pack_tight(frames, padding=2):
+    """frames: {name: (w, h)} -> ((page w, page h), {name: (x, y, w, h)}), least area."""
+    sizes = sorted(((n, w, h) for n, (w, h) in frames.items()), key=lambda s: (-s[2], -s[1], s[0]))
+    if not sizes:
+        return (4, 4), {}
+    area = sum((w + 2 * padding) * (h + 2 * padding) for _, w, h in sizes)
+    widest = max(w for _, w, _ in sizes) + 2 * padding
+    best = None
+
+    def attempt(width):
+        nonlocal best
+        if width < widest or width > MAX_SIDE:
+            return
+        placed = _place(sizes, width, MAX_SIDE, padding)
+        if placed is None:
+            return
+        height = (_height_used(placed, padding) + 3) // 4 * 4
+        key = (width * height, height, width)
+        if best is None or key < best[0]:
+            best = (key, (width, height), placed)
+
+    # A coarse sweep of widths, then every multiple of 4 around the best of them.
+    low = max(widest, int(area ** 0.5 * 0.5)) // 4 * 4
+    for width in range(max(low, 4), MAX_SIDE + 1, 32):
+        attempt(width)
+    if best is None:
+        raise PackError("frames do not fit on a %dx%d page" % (MAX_SIDE, MAX_SIDE))
+    centre = best[1][0]
+    for width in range(max(centre - 32, 4), min(centre + 32, MAX_SIDE) + 1, 4):
+        attempt(width)
+    return best[1], best[2]

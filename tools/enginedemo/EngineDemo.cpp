@@ -169,7 +169,7 @@ void printUsage(std::FILE* out) {
 int main(int argc, char** argv) {
     DesktopHostOptions options;
     options.title = "Tavrona engine demo";
-    std::string assets = DesktopHost::getExecutableDirectory() + "/assets";
+    std::string assets = Files::getExecutableDirectory() + "/assets";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--frames" || arg == "--screenshot" || arg == "--assets") && i + 1 >= argc) {

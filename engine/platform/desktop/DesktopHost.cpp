@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Stage.h"
+#include "engine/core/StartupTrace.h"
 #include "engine/event/InputRouter.h"
 #include "engine/render/PngCodec.h"
 
@@ -40,17 +41,6 @@ int keyCodeFor(SDL_Keycode key) {
 
 DesktopHost::~DesktopHost() {
     close();
-}
-
-std::string DesktopHost::getExecutableDirectory() {
-    char path[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (length <= 0) {
-        return std::string();
-    }
-    const std::string full(path, static_cast<size_t>(length));
-    const size_t slash = full.rfind('/');
-    return slash == std::string::npos ? std::string() : full.substr(0, slash);
 }
 
 bool DesktopHost::createWindowAndContext(bool es, std::string& error) {
@@ -94,13 +84,16 @@ bool DesktopHost::open(const DesktopHostOptions& options, std::string& error) {
     mOptions = options;
     mOptions.width = std::max(mOptions.width, 1);
     mOptions.height = std::max(mOptions.height, 1);
+    double step = StartupTrace::now();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError() +
                 " (no display? try SDL_VIDEODRIVER=offscreen or --headless)";
         return false;
     }
     mSdlStarted = true;
+    StartupTrace::step("SDL video started", step);
 
+    step = StartupTrace::now();
     std::string esError;
     const bool triedEs = mOptions.context == DesktopHostOptions::Context::Any;
     if (!triedEs || !createWindowAndContext(true, esError)) {
@@ -114,7 +107,9 @@ bool DesktopHost::open(const DesktopHostOptions& options, std::string& error) {
     SDL_GL_MakeCurrent(mWindow, mContext);
     // Vsync where the driver has it; run() paces with SDL_Delay where it does not.
     SDL_GL_SetSwapInterval(1);
+    StartupTrace::step("window and GL context", step);
 
+    step = StartupTrace::now();
     std::string backendError;
     if (!mBackend.init(reinterpret_cast<GlProcLoader>(SDL_GL_GetProcAddress), backendError)) {
         error = "cannot draw with OpenGL: " + backendError;
@@ -127,6 +122,8 @@ bool DesktopHost::open(const DesktopHostOptions& options, std::string& error) {
                     "show unclipped",
                     mBackend.getStencilBits());
     }
+
+    StartupTrace::step("GL backend: shaders and buffers", step);
 
     Renderer& renderer = Stage::getInstance().getRenderer();
     mPreviousBackend = renderer.getBackend();
@@ -451,8 +448,12 @@ int DesktopHost::run() {
             dt = std::clamp(dt, 0.0f, MAX_FRAME_TIME);
         }
         mLastCounter = frameStart;
+        const double frameTraced = StartupTrace::now();
         const bool drawn = drawFrame(dt);
         ++done;
+        if (done == 1) {
+            StartupTrace::step("first frame: game step and draw calls", frameTraced);
+        }
         if (screenshot && done == frames) {
             std::string error = "the stage is stopped; nothing was drawn";
             if (!drawn || !saveScreenshot(mOptions.screenshotPath, error)) {
@@ -464,7 +465,11 @@ int DesktopHost::run() {
                      static_cast<unsigned long long>(done), mOptions.screenshotPath.c_str());
         }
         if (drawn) {
+            const double presentTraced = StartupTrace::now();
             present();
+            if (done == 1) {
+                StartupTrace::step("first frame presented", presentTraced);
+            }
         }
         if (screenshot || done == frames) {
             continue;

@@ -149,9 +149,6 @@ public:
     GlBackend& getBackend() { return mBackend; }
     SDL_Window* getWindow() const { return mWindow; }
 
-    // The directory of the running program, from /proc/self/exe; empty if unknown.
-    static std::string getExecutableDirectory();
-
 private:
     bool createWindowAndContext(bool es, std::string& error);
     void pollEvents();

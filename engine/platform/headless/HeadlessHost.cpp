@@ -60,5 +60,8 @@ void HeadlessHost::runFrames(uint64_t count) {
         }
         stage.drawFrame(FRAME_TIME);
         ++mFrame;
+        if (mOnFrame) {
+            mOnFrame();
+        }
     }
 }

@@ -18,6 +18,7 @@
 #include "engine/render/Renderer.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class HeadlessHost {
@@ -39,6 +40,9 @@ public:
     void runFrames(uint64_t count);
     // Frames run so far by this host.
     uint64_t getFrame() const { return mFrame; }
+    // Called after every frame this host runs (null: none), e.g. to read the renderer's
+    // counts of the frame just drawn.
+    void setFrameCallback(std::function<void()> callback) { mOnFrame = std::move(callback); }
 
     const SilentBackend& getBackend() const { return mBackend; }
 
@@ -57,4 +61,5 @@ private:
     std::vector<Scripted> mScript; // sorted by frame, stable for equal frames
     size_t mNextScripted = 0;
     uint64_t mFrame = 0;
+    std::function<void()> mOnFrame;
 };

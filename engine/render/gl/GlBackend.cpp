@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlBackend.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/StartupTrace.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureImage.h"
 
@@ -49,18 +50,6 @@ void main() {
 }
 )";
 
-const char* const kColoredBody = R"(
-uniform float u_alphaThreshold;
-varying vec2 v_texCoord;
-varying vec4 v_color;
-void main() {
-    if (v_color.a <= u_alphaThreshold) {
-        discard;
-    }
-    gl_FragColor = v_color;
-}
-)";
-
 // ES fragment shaders need a default precision; texture coordinates into a 4096-pixel
 // atlas need more than mediump where the GPU has it.
 const char* const kEsVertexHeader = "#version 100\n";
@@ -100,13 +89,21 @@ bool GlBackend::init(GlProcLoader loader, std::string& error) {
     mGl.glGetIntegerv(GL_STENCIL_BITS, &mStencilBits);
     mGl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &mMaxTextureSize);
 
-    if (!buildProgram(mTextured, kTexturedBody, error) ||
-        !buildProgram(mColored, kColoredBody, error)) {
+    if (!buildProgram(mTextured, kTexturedBody, error)) {
         shutdown();
         return false;
     }
     mGl.glUseProgram(mTextured.id);
     mGl.glUniform1i(mGl.glGetUniformLocation(mTextured.id, "u_texture"), 0);
+    // Coloured quads sample one white texel: one program to build and to keep for both.
+    const uint8_t white[4] = {255, 255, 255, 255};
+    mGl.glGenTextures(1, &mWhiteTexture);
+    mGl.glBindTexture(GL_TEXTURE_2D, mWhiteTexture);
+    mGl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    mGl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    mGl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    mGl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    mGl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
 
     // Two triangles per quad, corners in the order bottom-left, bottom-right, top-left,
     // top-right; the largest batch indexes 65536 vertices, the limit of 16-bit indices.
@@ -151,14 +148,14 @@ void GlBackend::shutdown() {
         image->detachBackend();
     }
     mUploaded.clear();
-    if (mGl.glDeleteProgram) {
-        for (Program* p : {&mTextured, &mColored}) {
-            if (p->id) {
-                mGl.glDeleteProgram(p->id);
-            }
-            *p = Program();
-        }
+    if (mGl.glDeleteProgram && mTextured.id) {
+        mGl.glDeleteProgram(mTextured.id);
     }
+    mTextured = Program();
+    if (mInitialized && mWhiteTexture) {
+        mGl.glDeleteTextures(1, &mWhiteTexture);
+    }
+    mWhiteTexture = 0;
     if (mGl.glDeleteBuffers) {
         for (GLuint* buffer : {&mVertexBuffer, &mIndexBuffer}) {
             if (*buffer) {
@@ -253,7 +250,9 @@ void GlBackend::writeVertices(const std::vector<RenderCommand>& commands) {
             const uint8_t r = toByte(c.color.r * a);
             const uint8_t g = toByte(c.color.g * a);
             const uint8_t bl = toByte(c.color.b * a);
-            const uint8_t al = toByte(a);
+            // Premultiplied blending adds a source whose alpha is 0: an additive quad is
+            // drawn in the same state (and so the same call) as its neighbours.
+            const uint8_t al = c.blend == BlendMode::Additive ? 0 : toByte(a);
             for (int k = 0; k < 4; ++k) {
                 mVertices.push_back(
                     {c.corners[k].x, c.corners[k].y, c.uvs[k].x, c.uvs[k].y, r, g, bl, al});
@@ -285,7 +284,18 @@ GLuint GlBackend::textureFor(const TextureImage* image) {
     }
     const bool ours = image->getBackend() == this;
     if (ours && image->getUploadedGeneration() == image->getGeneration()) {
-        return image->getBackendHandle();
+        const GLuint uploaded = image->getBackendHandle();
+        if (image->getUploadedOverlayGeneration() != image->getOverlayGeneration()) {
+            // New glyphs in the page's free space: that rectangle alone goes up.
+            mGl.glBindTexture(GL_TEXTURE_2D, uploaded);
+            mCurrentTexture = uploaded;
+            mGl.glTexSubImage2D(GL_TEXTURE_2D, 0, image->getOverlayX(), image->getOverlayY(),
+                                image->getOverlayWidth(), image->getOverlayHeight(), GL_RGBA,
+                                GL_UNSIGNED_BYTE, image->getOverlayPixels().data());
+            image->attachBackend(this, uploaded, image->getGeneration(),
+                                 image->getOverlayGeneration());
+        }
+        return uploaded;
     }
     if (image->getWidth() > mMaxTextureSize || image->getHeight() > mMaxTextureSize) {
         if (!mWarnedTooLarge) {
@@ -293,6 +303,13 @@ GLuint GlBackend::textureFor(const TextureImage* image) {
             LOG_WARNING(kTag, "a %d x %d texture is larger than this GPU takes (%d); not drawn",
                         image->getWidth(), image->getHeight(), mMaxTextureSize);
         }
+        return 0;
+    }
+    // A file's pixels are decoded now if no worker has them ready; one that does not decode
+    // (the image warned) is drawn as nothing.
+    const double start = StartupTrace::now();
+    const std::vector<uint8_t>& pixels = image->getPixels();
+    if (pixels.empty()) {
         return 0;
     }
     if (!ours && image->getBackend()) {
@@ -312,9 +329,17 @@ GLuint GlBackend::textureFor(const TextureImage* image) {
     mGl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     mGl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     mGl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->getWidth(), image->getHeight(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, image->getPixels().data());
-    image->attachBackend(this, handle, image->getGeneration());
+                     GL_UNSIGNED_BYTE, pixels.data());
+    image->attachBackend(this, handle, image->getGeneration(), image->getOverlayGeneration());
     mUploaded.insert(image);
+    // GL has its own copy now; a file's pixels can be read again should a new context
+    // need them.
+    image->dropFilePixels();
+    if (StartupTrace::isEnabled() && image->isFromFile()) {
+        StartupTrace::step("upload " + image->getName() + " (" + std::to_string(image->getWidth()) +
+                               " x " + std::to_string(image->getHeight()) + ")",
+                           start);
+    }
     return handle;
 }
 
@@ -331,15 +356,6 @@ void GlBackend::forgetTexture(const TextureImage& texture) {
     }
     texture.detachBackend();
     mUploaded.erase(&texture);
-}
-
-void GlBackend::setBlend(BlendMode blend) {
-    if (mCurrentBlend == static_cast<int>(blend)) {
-        return;
-    }
-    mCurrentBlend = static_cast<int>(blend);
-    // Premultiplied colour throughout, see Renderer.h.
-    mGl.glBlendFunc(GL_ONE, blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void GlBackend::pointAttributesAt(size_t firstVertex) {
@@ -416,7 +432,8 @@ size_t GlBackend::render(const std::vector<RenderCommand>& commands) {
     mThreshold = kNoAlphaTest;
     mCurrentProgram = nullptr;
     mCurrentTexture = 0;
-    mCurrentBlend = -1;
+    // Premultiplied colour throughout, see Renderer.h; additive quads carry alpha 0.
+    mGl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     Renderer::splitIntoBatches(commands, mBatches);
     writeVertices(commands);
@@ -441,20 +458,17 @@ size_t GlBackend::render(const std::vector<RenderCommand>& commands) {
             handleStencil(first);
             continue;
         }
-        if (batch.type == RenderCommandType::TexturedQuad) {
-            const GLuint texture = textureFor(first.texture);
-            if (!texture) {
-                continue; // not uploadable (textureFor warned): drawn as nothing
-            }
-            if (texture != mCurrentTexture) {
-                mGl.glBindTexture(GL_TEXTURE_2D, texture);
-                mCurrentTexture = texture;
-            }
-            useProgram(mTextured);
-        } else {
-            useProgram(mColored);
+        const GLuint texture = batch.type == RenderCommandType::TexturedQuad
+                                   ? textureFor(first.texture)
+                                   : mWhiteTexture;
+        if (!texture) {
+            continue; // not uploadable (textureFor warned): drawn as nothing
         }
-        setBlend(first.blend);
+        if (texture != mCurrentTexture) {
+            mGl.glBindTexture(GL_TEXTURE_2D, texture);
+            mCurrentTexture = texture;
+        }
+        useProgram(mTextured);
         pointAttributesAt(mFirstVertex[b]);
         mGl.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.count * 6), GL_UNSIGNED_SHORT,
                            nullptr);

@@ -6,19 +6,22 @@
 //   single glBufferData; each batch of Renderer::splitIntoBatches is then one glDrawElements
 //   over its range of that buffer, with a static index buffer of two triangles per quad.
 //   So the draw calls are exactly the ones the silent backend counts.
-// - Two programs: one for textured quads, one for coloured quads. State (program, texture,
-//   blend) is only touched when a batch needs a different one, and the uniforms are set
-//   only when their value changes, because a uniform change costs far more than a draw
-//   on a software rasteriser.
+// - One program for every quad: a coloured quad samples a white texel, so there is one
+//   shader to compile at start and one to specialise on a software rasteriser. State
+//   (texture) is only touched when a batch needs a different one, and the uniforms are set
+//   only when their value changes, because a uniform change costs far more than a draw on a
+//   software rasteriser.
 // - Blending assumes premultiplied colour (see Renderer.h): vertex colours are
-//   premultiplied here.
+//   premultiplied here. One blend function serves both modes: (1, 1 - source alpha) adds
+//   a source of alpha 0 to what is below, so an additive quad's vertices carry alpha 0.
 // - Clipping uses one stencil bit per level: a mask is drawn with the stencil test set to
 //   always fail and replace, so it writes its bit and no colour; the alpha threshold is a
 //   uniform that makes the fragment shader discard faint mask pixels. Content is drawn
 //   where every enclosing level's bit is as it should be (set, or clear for an inverted
 //   clip). Popping clears the level's bit with a masked glClear.
 // - The design space maps onto the whole viewport (exact fit); the host sets both sizes.
-// - Textures are uploaded at their first draw and again when their pixels change.
+// - Textures are uploaded at their first draw and again when their pixels change; a file's
+//   pixels are let go once uploaded (TextureImage reads them again for a new context).
 //
 // Ownership: all GL objects belong to the context that was current at init; every call,
 // the destructor included, needs that context current. The backend does not own the
@@ -61,6 +64,7 @@ public:
 
     size_t render(const std::vector<RenderCommand>& commands) override;
     void forgetTexture(const TextureImage& texture) override;
+    bool readsPixels() const override { return true; }
 
     // Reads the frame drawn last (before the swap) as RGBA, top row first.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
@@ -85,7 +89,6 @@ private:
     void writeVertices(const std::vector<RenderCommand>& commands);
     void useProgram(Program& program);
     GLuint textureFor(const TextureImage* image);
-    void setBlend(BlendMode blend);
     void pointAttributesAt(size_t firstVertex);
     void applyContentTest(size_t levels);
     void handleStencil(const RenderCommand& marker);
@@ -98,7 +101,7 @@ private:
     GLint mMaxTextureSize = 0;
 
     Program mTextured;
-    Program mColored;
+    GLuint mWhiteTexture = 0; // what coloured quads sample
     GLuint mVertexBuffer = 0;
     GLuint mIndexBuffer = 0;
 
@@ -116,7 +119,6 @@ private:
     float mThreshold = -1.0f;
     Program* mCurrentProgram = nullptr;
     GLuint mCurrentTexture = 0;
-    int mCurrentBlend = -1;
 
     std::unordered_set<const TextureImage*> mUploaded;
     bool mWarnedTooLarge = false;

@@ -58,6 +58,7 @@ using GlProcLoader = void* (*)(const char* name);
     X(glStencilOp, PFNGLSTENCILOPPROC)                                                             \
     X(glTexImage2D, PFNGLTEXIMAGE2DPROC)                                                           \
     X(glTexParameteri, PFNGLTEXPARAMETERIPROC)                                                     \
+    X(glTexSubImage2D, PFNGLTEXSUBIMAGE2DPROC)                                                     \
     X(glUniform1f, PFNGLUNIFORM1FPROC)                                                             \
     X(glUniform1i, PFNGLUNIFORM1IPROC)                                                             \
     X(glUniform4f, PFNGLUNIFORM4FPROC)                                                             \

@@ -570,3 +570,9 @@ def draw_bonus_flag(ctx, w, h):
                    (14, h / 2 - 2)], 3)
     glossy(ctx, tag, UI_RED, rim=2, rim_colour=(0x9A, 0x1E, 0x1E), highlight=False)
     gloss(ctx, tag, 3, alpha=0.3)
+
+
+@drawer("glyph_area", (512, 256))
+def draw_glyph_area(ctx, w, h):
+    """Left empty: the game rasterises the text of its labels here, at run time, so that
+    text shares the texture (and the draw calls) of the art on its page."""

@@ -1,0 +1,78 @@
+#include "engine/render/ImageLoader.h"
+
+#include "engine/core/Files.h"
+#include "engine/core/StartupTrace.h"
+#include "engine/render/ImageCodec.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+class ImageLoader::Job {
+public:
+    std::shared_ptr<WorkQueue::Task> mTask;
+    // Written by the task, read once it is done.
+    bool mOk = false;
+    DecodedImage mImage;
+    std::string mError;
+};
+
+ImageLoader& ImageLoader::getInstance() {
+    static ImageLoader loader;
+    return loader;
+}
+
+ImageLoader::ImageLoader(unsigned workers) : mQueue(workers) {}
+
+std::shared_ptr<ImageLoader::Job> ImageLoader::submit(const std::string& path,
+                                                      const std::string& name) {
+    auto job = std::make_shared<Job>();
+    Job* state = job.get();
+    // The task keeps the job alive until it has run, whoever still holds it.
+    job->mTask = mQueue.submit([state, keep = std::weak_ptr<Job>(job), path, name]() {
+        const std::shared_ptr<Job> alive = keep.lock();
+        if (!alive) {
+            return; // nobody wants the pixels any more
+        }
+        const double start = StartupTrace::now();
+        state->mOk = decodeFile(path, state->mImage, state->mError);
+        if (StartupTrace::isEnabled()) {
+            StartupTrace::step("decode " + name, start);
+        }
+    });
+    return job;
+}
+
+bool ImageLoader::take(Job& job, DecodedImage& out, std::string& error) {
+    mQueue.finish(*job.mTask);
+    if (!job.mOk) {
+        error = job.mError;
+        return false;
+    }
+    out = std::move(job.mImage);
+    return true;
+}
+
+bool ImageLoader::decodeFile(const std::string& path, DecodedImage& out, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = std::string("cannot open it: ") + std::strerror(errno);
+        return false;
+    }
+    std::vector<uint8_t> data;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(file) : -1;
+    ok = ok && size >= 0 && static_cast<unsigned long>(size) <= Files::MAX_READ_SIZE &&
+         std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        data.resize(static_cast<size_t>(size));
+        ok = std::fread(data.data(), 1, data.size(), file) == data.size();
+    }
+    std::fclose(file);
+    if (!ok) {
+        error = size > static_cast<long>(Files::MAX_READ_SIZE) ? "the file is too large"
+                                                               : "cannot read it";
+        return false;
+    }
+    return ImageCodec::decode(data, out, error);
+}
