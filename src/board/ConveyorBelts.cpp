@@ -233,7 +233,9 @@ std::vector<bool> ConveyorBelts::chooseMovingChains() const {
 
 int ConveyorBelts::processWithConveyor() {
     const int count = mBoard.mConveyors.getCount();
-    if (count == 0) {
+    // A board already busy (a time bomb going off) keeps its belts still: their hand-back
+    // would end that spell early.
+    if (count == 0 || mBoard.mState == Board::BOARD_BUSY) {
         return 0;
     }
     const std::vector<bool> moving = chooseMovingChains();

@@ -23,7 +23,8 @@
 //   each piece is going while it slides, so the board's invariants hold at every frame;
 //   only the pieces' moveState (MOVING) and the board's state (BUSY) tell that the belts
 //   run. The board goes back to waiting for the player when the last piece arrives; a
-//   turn in which no piece moves never makes the board busy at all, and should a piece's
+//   turn in which no piece moves never makes the board busy at all, a board already busy
+//   with something else (a time bomb going off) keeps its belts still, and should a piece's
 //   slide be cut short (the piece taken off the board meanwhile), the board settles the
 //   turn a moment after it should have ended, so it can never stay busy.
 //

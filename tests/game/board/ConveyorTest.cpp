@@ -187,17 +187,23 @@ TEST_F(ConveyorTest, ATurnThatMovesNothingNeverMakesTheBoardBusy) {
     const struct {
         const char* name;
         Grid pieces;
+        bool busy;
     } cases[] = {
-        {"an empty belt", {{NO_CANDY, NO_CANDY}, {CANDY_RED, CANDY_RED}}},
+        {"an empty belt", {{NO_CANDY, NO_CANDY}, {CANDY_RED, CANDY_RED}}, false},
         // 81 × 1000: one wire-cage layer.
-        {"a caged cell holds the whole belt", {{CANDY_RED, 81 * 1000 + CANDY_BLUE}, {1, 1}}},
+        {"a caged cell holds the whole belt", {{CANDY_RED, 81 * 1000 + CANDY_BLUE}, {1, 1}}, false},
+        // A time bomb that went off at this turn start holds the board.
+        {"the board is busy already", {{CANDY_RED, CANDY_BLUE}, {1, 1}}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         start(makeLevel({{12 * BELT, 12 * BELT}, {0, 0}}, c.pieces));
+        const int state = c.busy ? Board::BOARD_BUSY : Board::BOARD_READY;
+        mBoard->mState = state;
         const Grid before = {{kindAt(0, 0), kindAt(0, 1)}};
         EXPECT_EQ(mBoard->getConveyors().processWithConveyor(), 0);
-        EXPECT_EQ(mBoard->mState, Board::BOARD_READY);
+        step(20);
+        EXPECT_EQ(mBoard->mState, state);
         EXPECT_EQ(mBoard->mCooldown, 0.0f);
         EXPECT_EQ((Grid{{kindAt(0, 0), kindAt(0, 1)}}), before);
         mBoard->removeFromParent();
