@@ -156,22 +156,29 @@ void InputRouter::removeListenersForNode(const Node* node) {
     if (!node) {
         return;
     }
+    // Every node calls this as it goes, and few have listeners: compact only for those.
+    bool found = false;
     for (TouchEntry& e : mTouchEntries) {
         if (e.node == node) {
             e.removed = true;
+            found = true;
         }
     }
     for (KeyEntry& e : mKeyEntries) {
         if (e.node == node) {
             e.removed = true;
+            found = true;
         }
     }
     for (CustomEntry& e : mCustomEntries) {
         if (e.node == node) {
             e.removed = true;
+            found = true;
         }
     }
-    compact();
+    if (found) {
+        compact();
+    }
 }
 
 void InputRouter::removeAllListeners() {

@@ -41,7 +41,9 @@ Node::~Node() {
     mChildren.clear();
     // A node can only be destroyed when no action holds it, but its timers and
     // listeners may remain.
-    ticker().unscheduleAllForTarget(this);
+    if (mUsesTicker) {
+        ticker().unscheduleAllForTarget(this);
+    }
     Stage::getInstance().getInputRouter().removeListenersForNode(this);
 }
 
@@ -378,11 +380,37 @@ Rect Node::getBoundingBox() const {
 
 // --- Lifecycle ---------------------------------------------------------------------------
 
+namespace {
+
+// The children as they are when a lifecycle walk starts, since a child's callback may add
+// or remove siblings: a copy on the stack for the few children most nodes have, on the
+// heap only beyond that.
+class ChildrenSnapshot {
+public:
+    explicit ChildrenSnapshot(const std::vector<Node*>& children) : mCount(children.size()) {
+        if (mCount <= INLINE_COUNT) {
+            std::copy(children.begin(), children.end(), mInline);
+        } else {
+            mHeap.assign(children.begin(), children.end());
+        }
+    }
+    Node* const* begin() const { return mCount <= INLINE_COUNT ? mInline : mHeap.data(); }
+    Node* const* end() const { return begin() + mCount; }
+
+private:
+    static constexpr size_t INLINE_COUNT = 16;
+    size_t mCount;
+    Node* mInline[INLINE_COUNT];
+    std::vector<Node*> mHeap;
+};
+
+} // namespace
+
 void Node::onEnter() {
     mRunning = true;
     applyPause();
     // Copy: a child's onEnter may add or remove siblings.
-    const std::vector<Node*> children = mChildren;
+    const ChildrenSnapshot children(mChildren);
     for (Node* child : children) {
         if (child->mParent == this && !child->mRunning) {
             child->onEnter();
@@ -391,7 +419,7 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
-    const std::vector<Node*> children = mChildren;
+    const ChildrenSnapshot children(mChildren);
     for (Node* child : children) {
         if (child->mParent == this) {
             child->onEnterTransitionDidFinish();
@@ -400,7 +428,7 @@ void Node::onEnterTransitionDidFinish() {
 }
 
 void Node::onExitTransitionDidStart() {
-    const std::vector<Node*> children = mChildren;
+    const ChildrenSnapshot children(mChildren);
     for (Node* child : children) {
         if (child->mParent == this) {
             child->onExitTransitionDidStart();
@@ -409,7 +437,7 @@ void Node::onExitTransitionDidStart() {
 }
 
 void Node::onExit() {
-    const std::vector<Node*> children = mChildren;
+    const ChildrenSnapshot children(mChildren);
     for (Node* child : children) {
         if (child->mParent == this && child->mRunning) {
             child->onExit();
@@ -438,12 +466,21 @@ void Node::resume() {
 }
 
 void Node::applyPause() {
-    if (isPaused()) {
-        ticker().pauseTarget(this);
-        actions().pauseTarget(this);
-    } else {
-        ticker().resumeTarget(this);
-        actions().resumeTarget(this);
+    // Only what the node gave them has a pause state to keep there.
+    const bool paused = isPaused();
+    if (mUsesTicker) {
+        if (paused) {
+            ticker().pauseTarget(this);
+        } else {
+            ticker().resumeTarget(this);
+        }
+    }
+    if (mUsesActions) {
+        if (paused) {
+            actions().pauseTarget(this);
+        } else {
+            actions().resumeTarget(this);
+        }
     }
 }
 
@@ -453,12 +490,15 @@ Action* Node::runAction(Action* action) {
     if (!action) {
         return nullptr;
     }
+    mUsesActions = true;
     actions().addAction(action, this, isPaused());
     return action;
 }
 
 void Node::stopAllActions() {
-    actions().removeAllActionsFromTarget(this);
+    if (mUsesActions) {
+        actions().removeAllActionsFromTarget(this);
+    }
 }
 
 void Node::stopAction(Action* action) {
@@ -484,6 +524,7 @@ size_t Node::getNumberOfRunningActions() const {
 // --- Schedules ---------------------------------------------------------------------------
 
 void Node::scheduleUpdateWithPriority(int priority) {
+    mUsesTicker = true;
     ticker().scheduleUpdate(this, priority, [this](float dt) { update(dt); });
     applyPause();
 }
@@ -500,11 +541,13 @@ void Node::schedule(TickCallback callback, float interval, const std::string& ke
 
 void Node::schedule(TickCallback callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
+    mUsesTicker = true;
     ticker().schedule(this, key, interval, repeat, delay, std::move(callback));
     applyPause();
 }
 
 void Node::scheduleOnce(TickCallback callback, float delay, const std::string& key) {
+    mUsesTicker = true;
     ticker().scheduleOnce(this, key, delay, std::move(callback));
     applyPause();
 }
@@ -518,7 +561,9 @@ bool Node::isScheduled(const std::string& key) const {
 }
 
 void Node::unscheduleAllCallbacks() {
-    ticker().unscheduleAllForTarget(this);
+    if (mUsesTicker) {
+        ticker().unscheduleAllForTarget(this);
+    }
 }
 
 // --- Drawing -----------------------------------------------------------------------------

@@ -237,6 +237,12 @@ protected:
 
     bool mRunning = false;
     bool mPaused = false;
+    // Whether the node has scheduled anything on the ticker, or run an action, of its own
+    // (every schedule and action of a node goes through it). Until then neither holds
+    // anything of it to pause, resume or drop, so most nodes (sprites, labels) enter,
+    // leave and go without a lookup in either.
+    bool mUsesTicker = false;
+    bool mUsesActions = false;
 
 private:
     // What a node-to-parent transform is made from, compared bit for bit (so -0 and NaN

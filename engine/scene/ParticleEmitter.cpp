@@ -415,6 +415,10 @@ void ParticleEmitter::resetSystem() {
     mEmitCarry = 0.0f;
     mElapsed = 0.0f;
     mActive = mConfig.maxParticles > 0;
+    if (mActive && isRunning()) {
+        // It may have gone to sleep when it last finished.
+        scheduleUpdate();
+    }
 }
 
 void ParticleEmitter::stopSystem() {
@@ -541,11 +545,18 @@ void ParticleEmitter::update(float dt) {
         }
     }
 
-    if (isFinished() && mConfig.autoRemove && getParent()) {
+    if (!isFinished()) {
+        return;
+    }
+    if (mConfig.autoRemove && getParent()) {
         // The parent may hold the last reference; keep this alive to the end of the frame.
         retain();
         removeFromParent();
         autorelease();
+    } else {
+        // Nothing left to move until resetSystem: a pooled effect's emitter sleeps out the
+        // rest of its show instead of being stepped every frame.
+        unscheduleUpdate();
     }
 }
 

@@ -15,7 +15,8 @@
 // - One update: existing particles age and move, then new ones are born at the emission
 //   rate (never more alive than maxParticles), so a new particle is drawn where it was
 //   born. After `duration` seconds (-1: never) no more are born; when the last one dies
-//   the emitter is finished and, if it should, removes itself from its parent.
+//   the emitter is finished and, if it should, removes itself from its parent; otherwise
+//   it stops being updated until resetSystem starts it again.
 // - Drawing: one quad per particle, in the texture (an atlas frame, a PNG, or a built-in
 //   soft dot when none is named), alpha or additive blending. All the particles of one
 //   emitter are one draw call.

@@ -323,6 +323,33 @@ TEST_F(NodeTest, PauseStopsTimersAndActionsUntilResume) {
     EXPECT_NEAR(node->getPositionX(), 20.0f, 1e-3f);
 }
 
+TEST_F(NodeTest, WhatANodeGetsWhilePausedWaitsForItsResume) {
+    // Paused, or outside the scene, before its first timer or action: those come to a
+    // node with a pause state already, and must keep to it.
+    Node* paused = Node::create();
+    mScene->addChild(paused);
+    paused->pause();
+    Node* outside = Node::create();
+    RefPtr<Node> keep(outside);
+    int fired = 0;
+    for (Node* node : {paused, outside}) {
+        node->schedule([&fired](float) { ++fired; }, 0.0f, "tick");
+        node->scheduleUpdate();
+        node->runAction(Drift::create(1.0f));
+    }
+    step(5);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(paused->getPositionX(), 0.0f);
+    EXPECT_EQ(outside->getPositionX(), 0.0f);
+
+    paused->resume();
+    mScene->addChild(outside);
+    step(5);
+    EXPECT_EQ(fired, 10);
+    EXPECT_NEAR(paused->getPositionX(), 5.0f, 1e-3f);
+    EXPECT_NEAR(outside->getPositionX(), 5.0f, 1e-3f);
+}
+
 TEST_F(NodeTest, ActionsOnANodeOutsideTheSceneWaitUntilItEnters) {
     Node* node = Node::create();
     node->runAction(Drift::create(1.0f));
