@@ -13,6 +13,7 @@
 // other threads.
 #pragma once
 
+#include <cassert>
 #include <utility>
 
 class RefCounted {
@@ -20,10 +21,18 @@ public:
     RefCounted(const RefCounted&) = delete;
     RefCounted& operator=(const RefCounted&) = delete;
 
-    // Adds one reference.
-    void retain();
+    // Adds one reference. (Inline, as both are: every frame moves millions of references.)
+    void retain() {
+        assert(mReferenceCount > 0 && "retain on a released object");
+        ++mReferenceCount;
+    }
     // Drops one reference; deletes the object when none is left.
-    void release();
+    void release() {
+        assert(mReferenceCount > 0 && "release without a matching retain");
+        if (--mReferenceCount == 0) {
+            delete this;
+        }
+    }
     // Hands one reference to the release pool, which releases it when the frame ends.
     RefCounted* autorelease();
 

@@ -4,8 +4,11 @@
 #include "engine/scene/FadeTransition.h"
 #include "engine/scene/Scene.h"
 
-Stage& Stage::getInstance() {
+Stage* Stage::_instance = nullptr;
+
+Stage& Stage::makeInstance() {
     static Stage stage;
+    _instance = &stage;
     return stage;
 }
 
@@ -17,6 +20,7 @@ Stage::Stage() {
 
 Stage::~Stage() {
     reset();
+    _instance = nullptr;
 }
 
 void Stage::runWithScene(Scene* scene) {

@@ -38,7 +38,8 @@ class Scene;
 
 class Stage {
 public:
-    static Stage& getInstance();
+    // Inline: nodes, emitters and timelines reach the stage many times a frame.
+    static Stage& getInstance() { return _instance ? *_instance : makeInstance(); }
 
     Ticker& getTicker() { return mTicker; }
     ActionManager& getActionManager() { return mActionManager; }
@@ -96,6 +97,8 @@ public:
     void reset();
 
 private:
+    static Stage& makeInstance();
+    static Stage* _instance; // set once the stage is made
     Stage();
     ~Stage();
     Stage(const Stage&) = delete;

@@ -667,18 +667,6 @@ void Board::setBorders() {
     }
 }
 
-bool Board::isInBoard(int row, int col) const {
-    return row >= 0 && row < mRows && col >= 0 && col < mCols;
-}
-
-Cell* Board::getCell(int row, int col) const {
-    return isInBoard(row, col) ? mCells[row][col] : nullptr;
-}
-
-CandySprite* Board::getCandy(int row, int col) const {
-    return isInBoard(row, col) ? mCandies[row][col] : nullptr;
-}
-
 Vec2 Board::getCellCenter(int row, int col) const {
     return Vec2(mOrigin.x + static_cast<float>(col) * mCellSize.width,
                 mOrigin.y - static_cast<float>(row) * mCellSize.height);

@@ -160,9 +160,16 @@ public:
     void addCellTile(int row, int col);
 
     // --- Lookups (null / false outside the board) ------------------------------------
-    bool isInBoard(int row, int col) const;
-    Cell* getCell(int row, int col) const;
-    CandySprite* getCandy(int row, int col) const;
+    // Inline: the board's rules look cells up millions of times a game.
+    bool isInBoard(int row, int col) const {
+        return row >= 0 && row < mRows && col >= 0 && col < mCols;
+    }
+    Cell* getCell(int row, int col) const {
+        return isInBoard(row, col) ? mCells[row][col] : nullptr;
+    }
+    CandySprite* getCandy(int row, int col) const {
+        return isInBoard(row, col) ? mCandies[row][col] : nullptr;
+    }
     // The centre of (row, col) in container space, for any row and column (spawn points
     // sit one cell beyond the edge).
     Vec2 getCellCenter(int row, int col) const;
