@@ -285,6 +285,9 @@ void Node::reorderChild(Node* child, int localZOrder) {
 void Node::markSortPending() {
     for (Node* node = this; node && !node->mSortPending; node = node->mParent) {
         node->mSortPending = true;
+        if (node->mSortWatcher) {
+            node->mSortWatcher->markSortPending();
+        }
     }
 }
 

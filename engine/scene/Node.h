@@ -229,11 +229,15 @@ protected:
     bool mChildrenOrderDirty = false;
     // Set when this node's children, or those of a node below it, may need sorting; every
     // ancestor of a node with the flag has it too, so visitWithoutDrawing can skip a whole
-    // subtree without it. A subclass whose visit reaches nodes that are not its children
-    // keeps the flag set while it has them (see StencilClip).
+    // subtree without it. A node another node's visit reaches without being its child (a
+    // clip's stencil) names that node as its sort watcher, and the flag reaches it too.
     bool mSortPending = false;
-    // Sets mSortPending here and up the parents, stopping at the first that has it.
+    Node* mSortWatcher = nullptr; // not retained: the watcher clears it before it goes
+    // Sets mSortPending here and up the parents (and their watchers), stopping at the
+    // first that has it.
     void markSortPending();
+    // The stencil's watcher is its clip.
+    friend class StencilClip;
 
     bool mRunning = false;
     bool mPaused = false;

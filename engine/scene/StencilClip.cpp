@@ -23,6 +23,9 @@ bool StencilClip::init(Node* stencil) {
 
 StencilClip::~StencilClip() {
     if (mStencil) {
+        if (mWatchesStencil) {
+            mStencil->mSortWatcher = nullptr;
+        }
         mStencil->release();
     }
 }
@@ -35,7 +38,14 @@ void StencilClip::setStencil(Node* stencil) {
         stencil->retain();
     }
     Node* previous = mStencil;
+    if (previous && mWatchesStencil) {
+        previous->mSortWatcher = nullptr;
+    }
     mStencil = stencil;
+    mWatchesStencil = mStencil && !mStencil->mSortWatcher;
+    if (mWatchesStencil) {
+        mStencil->mSortWatcher = this;
+    }
     if (mStencil) {
         markSortPending();
     }
@@ -143,6 +153,7 @@ void StencilClip::visitWithoutDrawing() {
         mStencil->visitWithoutDrawing();
     }
     Node::visitWithoutDrawing();
-    // A sort pending under the stencil cannot reach us through parents: keep the flag.
-    mSortPending = mSortPending || mStencil;
+    // What is still pending under the stencil (a hidden part) waits here too; a sort
+    // pending later reaches us as the stencil's watcher, unless another clip watches it.
+    mSortPending = mSortPending || (mStencil && (!mWatchesStencil || mStencil->mSortPending));
 }

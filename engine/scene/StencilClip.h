@@ -59,6 +59,9 @@ private:
     void visitChildren(Renderer& renderer, const AffineTransform& nodeToWorld);
 
     Node* mStencil = nullptr; // retained
+    // Whether this clip is its stencil's sort watcher (a stencil shared by several clips
+    // has one): a clip that is not keeps walking its stencil every undrawn frame.
+    bool mWatchesStencil = false;
     float mAlphaThreshold = 1.0f;
     bool mInverted = false;
 };

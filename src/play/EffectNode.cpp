@@ -1,5 +1,6 @@
 #include "play/EffectNode.h"
 
+#include "engine/core/Stage.h"
 #include "engine/scene/ParticleEmitter.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
@@ -144,10 +145,18 @@ EffectNode::~EffectNode() = default;
 
 bool EffectNode::initWithKind(int kind) {
     mKind = kind;
+    if (Stage::getInstance().isDrawingEnabled()) {
+        build();
+    }
+    return true;
+}
+
+void EffectNode::build() {
+    mBuilt = true;
     // Every file of the table is a layout; anything else shows nothing.
-    const char* file = getEffectNodeFile(kind);
+    const char* file = getEffectNodeFile(mKind);
     if (std::strlen(file) < 5 || !endsWith(file, ".csb")) {
-        return true;
+        return;
     }
     mEffectRoot = LayoutLoader::load(file);
     addChild(mEffectRoot.get());
@@ -159,10 +168,12 @@ bool EffectNode::initWithKind(int kind) {
         // Held until the effect is shown, so a pooled or hidden effect sheds nothing.
         mParticle->pause();
     }
-    return true;
 }
 
 void EffectNode::showEffect() {
+    if (!mBuilt && Stage::getInstance().isDrawingEnabled()) {
+        build();
+    }
     if (!mEffectRoot) {
         return;
     }

@@ -10,6 +10,11 @@
 // showing the effect gives them the picture (and, for blockers, the count) of the piece
 // kind set with setPieceId, and starts them afresh, so a reused effect bursts again.
 //
+// Nobody watches while the stage draws nothing (the level bot): an effect made then loads
+// no layout, since nothing of the game reads one (its timing is the board's timers, and the
+// tweaks of an effect's parts skip parts that are not there). It loads its layout the
+// first time it is shown while someone watches, so a pooled effect looks as it should.
+//
 // Ownership: the node owns its layout tree (a child) and retains its timeline. Whoever
 // took the effect from SpawnManager owns one reference until it gives it back or
 // releases it.
@@ -51,7 +56,7 @@ public:
     void setPieceId(CandyAndTargetID id) { mPieceId = id; }
     CandyAndTargetID getPieceId() const { return mPieceId; }
 
-    // The loaded layout, or null for an effect with nothing in it.
+    // The loaded layout, or null for an effect with nothing in it (or none loaded yet).
     Node* getEffectRoot() const { return mEffectRoot.get(); }
     Timeline* getTimeline() const { return mTimeline.get(); }
     // The break particles, or null.
@@ -63,9 +68,12 @@ protected:
     ~EffectNode() override;
 
 private:
+    // Loads the layout of mKind, once.
+    void build();
     void setUpParticle();
 
     int mKind = 0;
+    bool mBuilt = false;
     bool mLoop = false;
     RefPtr<Timeline> mTimeline;
     RefPtr<Node> mEffectRoot;

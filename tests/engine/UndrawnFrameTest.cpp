@@ -227,6 +227,43 @@ TEST_F(UndrawnFrameTest, SortsExactlyTheChildrenADrawnFrameSorts) {
     EXPECT_NE(drawn[5].find("mask: m1 m2"), std::string::npos);
 }
 
+// Two clips share one stencil that is in no tree; only the first watches it. With the
+// watcher hidden, a change in the stencil must still be sorted by the other clip's walk,
+// and every walk must end on the order a drawn frame gives.
+std::vector<std::string> playSharedStencil(bool drawing) {
+    Stage& stage = Stage::getInstance();
+    stage.reset();
+    stage.setDrawingEnabled(drawing);
+    Scene* scene = Scene::create();
+    Node* mask = withChildren(named("mask"), {"m1", "m2", "m3"});
+    StencilClip* watcher = StencilClip::create(mask);
+    StencilClip* other = StencilClip::create(mask);
+    scene->addChild(watcher);
+    scene->addChild(other);
+    stage.runWithScene(scene);
+    std::vector<std::string> orders;
+    const char* bumped[] = {"m1", nullptr, "m2", "m3", nullptr};
+    for (int frame = 0; frame < 5; ++frame) {
+        if (frame == 2) {
+            watcher->setVisible(false);
+        }
+        if (bumped[frame]) {
+            mask->getChildByName(bumped[frame])->setLocalZOrder(0);
+        }
+        stage.drawFrame(1.0f / 60.0f);
+        orders.push_back(SortScenario::order(mask));
+    }
+    stage.reset();
+    return orders;
+}
+
+TEST_F(UndrawnFrameTest, AStencilSharedByTwoClipsIsSortedByEither) {
+    const std::vector<std::string> drawn = playSharedStencil(true);
+    EXPECT_EQ(playSharedStencil(false), drawn);
+    EXPECT_EQ(drawn.back(), "mask: m1 m2 m3");
+    EXPECT_EQ(drawn[0], "mask: m2 m3 m1");
+}
+
 // Writes the transform's inputs straight into the members, as a subclass may.
 class DirectNode : public Node {
 public:
