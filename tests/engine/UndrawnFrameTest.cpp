@@ -238,8 +238,11 @@ std::vector<std::string> playSharedStencil(bool drawing) {
     Node* mask = withChildren(named("mask"), {"m1", "m2", "m3"});
     StencilClip* watcher = StencilClip::create(mask);
     StencilClip* other = StencilClip::create(mask);
-    scene->addChild(watcher);
-    scene->addChild(other);
+    // Each below a node of its own, which a walk enters only when told of a pending sort.
+    scene->addChild(named("watcherHolder"));
+    scene->getChildByName("watcherHolder")->addChild(watcher);
+    scene->addChild(named("otherHolder"));
+    scene->getChildByName("otherHolder")->addChild(other);
     stage.runWithScene(scene);
     std::vector<std::string> orders;
     const char* bumped[] = {"m1", nullptr, "m2", "m3", nullptr};
