@@ -365,6 +365,33 @@ TEST_F(SpawnManagerTest, BreakParticlesWaitForTheShowAndBurstAgainOnReuse) {
     giveBack(again);
 }
 
+TEST_F(SpawnManagerTest, AnEffectMadeUnwatchedLoadsItsLayoutWhenFirstShownInSight) {
+    // The level bot draws nothing: its effects load no layout and shed no particles, and
+    // one such effect reused once someone watches looks as any other.
+    Stage::getInstance().setDrawingEnabled(false);
+    EffectNode* effect = mSpawn->spawnEffect(2);
+    EXPECT_EQ(effect->getEffectRoot(), nullptr);
+    effect->setPieceId(CANDY_RED);
+    show(effect);
+    EXPECT_EQ(effect->getEffectRoot(), nullptr);
+    EXPECT_EQ(effect->getParticle(), nullptr);
+    giveBack(effect);
+
+    Stage::getInstance().setDrawingEnabled(true);
+    EffectNode* again = mSpawn->spawnEffect(2);
+    ASSERT_EQ(again, effect);
+    again->setPieceId(BUBBLE);
+    show(again);
+    ASSERT_NE(again->getEffectRoot(), nullptr);
+    ASSERT_NE(again->getParticle(), nullptr);
+    step(2);
+    EXPECT_GT(again->getParticle()->getParticleCount(), 0);
+    EXPECT_EQ(again->getParticle()->getTexture()->getName(),
+              "images/particlePieces/PPar_Bubble_Break.png");
+    EXPECT_TRUE(again->getTimeline()->isPlaying());
+    giveBack(again);
+}
+
 TEST_F(SpawnManagerTest, AnimationSpritesLoopTheirLayoutFromTheStart) {
     for (int type : {-1, 0, 9, 100}) {
         EXPECT_EQ(mSpawn->createAnimationSprite(type), nullptr) << type;
