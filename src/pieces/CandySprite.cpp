@@ -143,11 +143,7 @@ void CandySprite::playExplosionAnimation(std::function<void()> done) {
             board->showEffect(effect, getPosition(), EFFECT_SECONDS, 1.0f, true);
         }
         if (explosionAnimType != EXPLODE_ANIM_NONE) {
-            EffectNode* particles = spawner->spawnEffect(PARTICLE_EFFECT_KIND);
-            if (particles) {
-                particles->setPieceId(type);
-                board->showEffect(particles, getPosition(), EFFECT_SECONDS, 1.0f, false);
-            }
+            showBreakParticles();
         }
     }
     if (done) {
@@ -572,14 +568,27 @@ void CandySprite::runCombinationAlone(CombinationHandler combination) {
     combination(*this, group);
 }
 
+void CandySprite::showBreakParticles() {
+    EffectNode* particles =
+        board ? SpawnManager::getInstance()->spawnEffect(PARTICLE_EFFECT_KIND) : nullptr;
+    if (particles) {
+        particles->setPieceId(type);
+        board->showEffect(particles, getPosition(), EFFECT_SECONDS, 1.0f, false);
+    }
+}
+
 bool CandySprite::explodeOneLayer(ExplosionReason reason, CandyAndTargetID by,
-                                  CandyAndTargetID lastLayer) {
+                                  CandyAndTargetID lastLayer, int sound) {
     if (exploding) {
         return true;
     }
+    SoundManager::playEffectSound(static_cast<SoundManager::SoundEffect>(sound));
     if (type <= lastLayer) {
         return CandySprite::explode(reason, by);
     }
+    // The layer that breaks off scores and shatters like a whole piece would.
+    addScore(EXPLOSION_POINTS);
+    showBreakParticles();
     setType(type - 1);
     return true;
 }

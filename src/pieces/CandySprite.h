@@ -251,10 +251,14 @@ protected:
     // was already exploding, or it is off the board.
     bool startSpecialExplosion();
 
-    // A hit on a layered blocker: on its last layer `lastLayer` it explodes as any piece
-    // does; above that it steps down one layer (the picture with it) without exploding, so
-    // a second hit in the same turn takes the next layer. Always true.
-    bool explodeOneLayer(ExplosionReason reason, CandyAndTargetID by, CandyAndTargetID lastLayer);
+    // A hit on a layered blocker: `sound` on every hit; on its last layer `lastLayer` it
+    // explodes as any piece does; above that it scores as an explosion, sheds its break
+    // particles and steps down one layer (the picture with it) without exploding, so a
+    // second hit in the same turn takes the next layer. Always true.
+    bool explodeOneLayer(ExplosionReason reason, CandyAndTargetID by, CandyAndTargetID lastLayer,
+                         int sound);
+    // The break particles of this piece's kind at its place on the board.
+    void showBreakParticles();
 
     // Loads layout `file` as this piece's animated picture, centred on its own frame, and
     // adds it as a child; the previous animated picture, if any, goes. Never null.

@@ -1,6 +1,15 @@
 #include "pieces/ColorPotCandySprite.h"
 
+#include "play/SoundManager.h"
+
 ColorPotCandySprite::~ColorPotCandySprite() = default;
+
+bool ColorPotCandySprite::explode(ExplosionReason reason, CandyAndTargetID by) {
+    if (!exploding) {
+        SoundManager::playEffectSound(SoundManager::SOUND_BREAK_JAR);
+    }
+    return CandySprite::explode(reason, by);
+}
 
 bool ColorPotCandySprite::isExplodableByNeighborColorCandy() const {
     return true;

@@ -9,6 +9,8 @@
 
 class ColorPotCandySprite : public CandySprite {
 public:
+    // The standard explosion, with the break sound of its kind on the hit that breaks it.
+    bool explode(ExplosionReason reason, CandyAndTargetID by) override;
     bool isExplodableByNeighborColorCandy() const override;
     bool isExplodableByMatch() const override;
     bool isEffectiveToNeighbors() const override;

@@ -1,9 +1,11 @@
 #include "pieces/NormalBlockCandySprite.h"
 
+#include "play/SoundManager.h"
+
 NormalBlockCandySprite::~NormalBlockCandySprite() = default;
 
 bool NormalBlockCandySprite::explode(ExplosionReason reason, CandyAndTargetID by) {
-    return explodeOneLayer(reason, by, LAST_LAYER);
+    return explodeOneLayer(reason, by, LAST_LAYER, SoundManager::SOUND_BREAK_BOX);
 }
 
 bool NormalBlockCandySprite::isExplodableByNeighbor() const {

@@ -1,9 +1,10 @@
 // NormalBlockCandySprite: the crate with three (77), two (76) or one (75) layers left.
 //
-// Neighbouring explosions and special sweeps hit it; it is fixed and never tapped. Each
-// hit but the last takes one layer (the identifier steps down and the picture with it)
-// without marking the crate as exploding, so a second hit in the same turn takes the next
-// layer; the hit on the last layer is the standard explosion. It holds nothing of its own.
+// Neighbouring explosions and special sweeps hit it; it is fixed and never tapped. Every
+// hit plays the crate break sound. Each hit but the last takes one layer (50 points, break
+// particles; the identifier steps down and the picture with it) without marking the crate
+// as exploding, so a second hit in the same turn takes the next layer; the hit on the last
+// layer is the standard explosion. It holds nothing of its own.
 #pragma once
 
 #include "pieces/CandySprite.h"

@@ -8,6 +8,8 @@
 
 class NormalPotCandySprite : public CandySprite {
 public:
+    // The standard explosion, with the break sound of its kind on the hit that breaks it.
+    bool explode(ExplosionReason reason, CandyAndTargetID by) override;
     bool isExplodableByNeighbor() const override;
     bool isExplodableByMatch() const override;
     bool isEffectiveToNeighbors() const override;

@@ -2,9 +2,10 @@
 // piece, which it shields from hits and holds in place; unlike ice it ignores explosions
 // next to it.
 //
-// Each hit but the last takes one layer (the identifier steps down and the picture with
-// it) without marking the cage as exploding, so a second hit in the same turn takes the
-// next layer; the hit on the last layer is the standard explosion. It holds nothing of
+// Every hit plays the cage break sound. Each hit but the last takes one layer (50 points,
+// break particles; the identifier steps down and the picture with it) without marking the
+// cage as exploding, so a second hit in the same turn takes the next layer; the hit on the
+// last layer is the standard explosion. It holds nothing of
 // its own.
 #pragma once
 

@@ -33,12 +33,12 @@ struct BombCase {
 // Levels 6 and 7: a bomb on (3, 3) beside a horizontal line, or another bomb, on (3, 4).
 const std::vector<BombCase> szBombCases = {
     // The diamond of radius 2 less the colour piece, the iced piece and the blank: 9
-    // pieces and the group's 10 (ice that keeps a layer scores nothing).
+    // pieces, the group's 10, and the layer of ice that breaks off scores as a piece.
     {"alone",
      4,
      {3, 3},
      {{2, 3}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {4, 3}, {5, 3}, {2, 2}, {2, 4}, {4, 2}},
-     10 + 9 * 50},
+     10 + 9 * 50 + 50},
     {"alone in a corner", 5, {0, 0}, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {2, 0}}, 10 + 5 * 50},
     // Bomb with line from either piece: a cross three cells wide around the touched one.
     {"with a line, touched on the bomb",
