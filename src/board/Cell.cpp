@@ -170,5 +170,12 @@ int Cell::decodePieceCode(int code) {
     mBubble = g % 9 > 2 ? 1 : 0;
     mCoverCount = mWiredLayers + mIceLayers;
     mBombTime = code / 1000000;
+    const bool timeBomb = mCandyType >= TIME_BOMB_RED && mCandyType <= TIME_BOMB_ORANGE;
+    if (timeBomb && (mBombTime < 1 || mBombTime > MAX_BOMB_TIME)) {
+        // A bomb nobody gave a count would go off after the first move, and the bomb's
+        // face has room for two digits: either way it gets the most it can show.
+        mBombTime = MAX_BOMB_TIME;
+        result |= DECODE_BAD_PIECE_CODE;
+    }
     return result;
 }

@@ -24,9 +24,10 @@
 // cell code decodes as a wall blank, a negative piece code as a generated piece; an
 // unknown piece kind becomes a generated piece, and a conveyor tile, flow direction or
 // layer count past its range is clamped (tile and direction to 0, layers to the most the
-// art has). initWithValue reports which code needed mending, so that the level loader
-// can name it in a warning; a belt tile on a blank square is dropped and reported so too.
-// Cover counters never go below 0, whatever hits the cell.
+// art has), and a time bomb whose start value is 0 or above 99 counts 99 moves.
+// initWithValue reports which code needed mending, so that the level loader can name it
+// in a warning; a belt tile on a blank square is dropped and reported so too. Cover
+// counters never go below 0, whatever hits the cell.
 #pragma once
 
 #include "board/List.h"
@@ -63,6 +64,8 @@ public:
     static constexpr int32_t MAX_CONVEYOR_KIND = 12;
     static constexpr int32_t MAX_WIRED_LAYERS = 2;
     static constexpr int32_t MAX_ICE_LAYERS = 3;
+    // A time bomb counts 1..99 moves.
+    static constexpr int32_t MAX_BOMB_TIME = 99;
     static constexpr int32_t COVERS_CAPACITY = 2;
 
     // Every field zero, false or none, at position (-1, -1), no cover.

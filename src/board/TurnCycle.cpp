@@ -321,6 +321,10 @@ void TurnCycle::prepareTurn() {
                 }
             } else if (kind >= CHAMELEON_RED && kind <= CHAMELEON_ORANGE && level) {
                 const CandyAndTargetID color = level->generateNewColor();
+                if (color == getCandyColor(kind) && level->getColorCount() == 1) {
+                    // A level of one colour has nothing to change into.
+                    continue;
+                }
                 mBoard.showEffect(SpawnManager::getInstance()->spawnEffect(CHAMELEON_EFFECT_BASE +
                                                                            getCandyColor(kind)),
                                   piece->getPosition(), CHAMELEON_EFFECT_SECONDS, 1.0f, true);

@@ -169,6 +169,21 @@ void readBoardSizes(Level& level, const rapidjson::Value* boards, const LevelRea
     }
 }
 
+// Whether a chameleon starts on any square of the level's boards.
+bool hasChameleon(const Level& level) {
+    for (int k = 0; k < level.mBoardCount && k < Level::MAX_BOARDS; ++k) {
+        for (int r = 0; r < level.mBoardHeight[k]; ++r) {
+            for (int c = 0; c < level.mBoardWidth[k]; ++c) {
+                const CandyAndTargetID kind = level.mCells[r][c][k].getCandyType();
+                if (kind >= CHAMELEON_RED && kind <= CHAMELEON_ORANGE) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 void decodeBoard(Level& level, int k, const rapidjson::Value& board, const LevelReader& reader) {
     const int rows = level.mBoardHeight[k];
     const int cols = level.mBoardWidth[k];
@@ -327,6 +342,10 @@ void Level::init(int id, const rapidjson::Value& value, const std::string& fileN
             decodeBoard(*this, k, (*boards)[k], reader);
         }
     }
+    if (getColorCount() == 1 && hasChameleon(*this)) {
+        reader.warn("\"color\" %d is a single colour: its chameleons take it and keep it",
+                    mColorMask);
+    }
 
     readScores(*this, value, reader);
 
@@ -397,6 +416,11 @@ bool Level::isSuccess() const {
         }
     }
     return true;
+}
+
+int Level::getColorCount() const {
+    const int colors = __builtin_popcount(static_cast<unsigned>(mColorMask & ALL_COLORS));
+    return colors > 0 ? colors : COLOR_COUNT;
 }
 
 CandyAndTargetID Level::generateNewColor() const {

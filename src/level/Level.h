@@ -58,6 +58,8 @@ public:
     // A colour 1..6 from the colour mask, each colour of the mask equally likely. A mask
     // without any of the six colours gives any of the six rather than none.
     CandyAndTargetID generateNewColor() const;
+    // How many colours generateNewColor chooses from (six for a mask without any).
+    int getColorCount() const;
     // The kind of a new piece for `cell` (which may be null): mostly a colour, sometimes
     // the level's source piece, by the source-column and probability rules.
     CandyAndTargetID generateNewDropCandy(const Cell* cell);

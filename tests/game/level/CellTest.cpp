@@ -102,6 +102,11 @@ const PieceCodeCase pieceCodeCases[] = {
     {"three cages", 243 * 1000 + 1, CANDY_RED, 2, 0, 0, 2, 0, true},
     {"four ice layers", 36 * 1000 + 1, CANDY_RED, 0, 3, 0, 3, 0, true},
     {"largest code", INT_MAX, PIECE_NONE, 2, 3, 1, 5, 2147, true},
+    // A bomb must count 1..99 moves; a count on any other piece is never read.
+    {"time bomb of 99", 99 * 1000000 + 16, TIME_BOMB_ORANGE, 0, 0, 0, 0, 99, false},
+    {"time bomb without a count", 11, TIME_BOMB_RED, 0, 0, 0, 0, 99, true},
+    {"time bomb of 100", 100 * 1000000 + 11, TIME_BOMB_RED, 0, 0, 0, 0, 99, true},
+    {"count on a plain piece", 100 * 1000000 + 1, CANDY_RED, 0, 0, 0, 0, 100, false},
 };
 
 TEST(CellTest, DecodesEveryDigitGroupOfThePieceCode) {

@@ -486,6 +486,16 @@ const std::vector<BadCase>& badCases() {
          {},
          "\"prob\"",
          [](const Level& l) { EXPECT_EQ(l.mDropProb, 0); }},
+        {"a chameleon on a level of one colour",
+         {{"color", "4"},
+          {"board", oneBoard("\"Width\":2,\"Height\":1,\"cells\":" + codeGrid(1, 2, 0, 2) +
+                             ",\"candies\":" + codeGrid(1, 2, CHAMELEON_RED, 0))}},
+         {},
+         "\"color\" 4",
+         [](const Level& l) {
+             EXPECT_EQ(l.getColorCount(), 1);
+             EXPECT_EQ(l.mCells[0][1][0].getCandyType(), CHAMELEON_RED);
+         }},
         {"width as a boolean",
          {{"board", oneBoard("\"Width\":true,\"Height\":9")}},
          {},
