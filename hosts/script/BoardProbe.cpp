@@ -4,15 +4,49 @@
 #include "board/CandyList.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
+#include "meta/GameState.h"
 #include "pieces/CandySprite.h"
 #include "play/TargetBar.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
 std::string cellName(int row, int col) {
     return "cell " + std::to_string(row) + " " + std::to_string(col);
+}
+
+// Whether the cell's counters and its cover pieces tell the same story: bottom first, a
+// bubble when it counts one, the cage of its wire layers, the ice of its ice layers, each
+// alive; "" when they do, else what differs.
+std::string findCoverViolation(const Cell* cell) {
+    if (cell->mIceLayers < 0 || cell->mIceLayers > Cell::MAX_ICE_LAYERS || cell->mWiredLayers < 0 ||
+        cell->mWiredLayers > Cell::MAX_WIRED_LAYERS || cell->mBubble < 0 || cell->mBubble > 1 ||
+        cell->mCoverCount != cell->mIceLayers + cell->mWiredLayers) {
+        return "has " + std::to_string(cell->mIceLayers) + " ice, " +
+               std::to_string(cell->mWiredLayers) + " wire, " + std::to_string(cell->mBubble) +
+               " bubble layers and a cover count of " + std::to_string(cell->mCoverCount);
+    }
+    std::vector<CandyAndTargetID> expected;
+    if (cell->mBubble > 0) {
+        expected.push_back(BUBBLE);
+    }
+    if (cell->mWiredLayers > 0) {
+        expected.push_back(WIRED_1 - 1 + cell->mWiredLayers);
+    }
+    if (cell->mIceLayers > 0) {
+        expected.push_back(FROZEN_1 - 1 + cell->mIceLayers);
+    }
+    std::vector<CandyAndTargetID> found;
+    for (const CandySprite* cover : *cell->mCovers) {
+        if (!cover || cover->dead) {
+            return "lists a cover that is gone";
+        }
+        found.push_back(cover->type);
+    }
+    return found == expected ? "" : "has covers that do not match its layer counts";
 }
 
 // What keeps the board from being at rest, the first found: the piece's cell for
@@ -28,6 +62,7 @@ enum RestBlocker {
     REST_TURN_END,
     REST_PIECE_MOVES,
     REST_UNSETTLED,
+    REST_VERDICT_PENDING,
 };
 
 RestBlocker findRestBlocker(const Board* board, int& row, int& col) {
@@ -53,6 +88,9 @@ RestBlocker findRestBlocker(const Board* board, int& row, int& col) {
     }
     if (board->mMovePlayed) {
         return REST_TURN_END;
+    }
+    if (GameState::_isEnded && board->mVerdict == Board::VERDICT_NONE) {
+        return REST_VERDICT_PENDING;
     }
     for (row = 0; row < board->mRows; ++row) {
         for (col = 0; col < board->mCols; ++col) {
@@ -99,6 +137,8 @@ std::string BoardProbe::whyNotAtRest() {
         return "a released group waits to explode";
     case REST_TURN_END:
         return "the turn end of the last move has not been played";
+    case REST_VERDICT_PENDING:
+        return "the level has ended and waits for its verdict";
     case REST_PIECE_MOVES:
         return "the piece at " + cellName(row, col) + " moves (state " +
                std::to_string(board->mCandies[row][col]->moveState) + ")";
@@ -195,6 +235,12 @@ std::string BoardProbe::findGridViolation(const Board* board) {
             if (cell->mRow != row || cell->mCol != col) {
                 return cellName(row, col) + " holds the cell of " +
                        cellName(cell->mRow, cell->mCol);
+            }
+            if (!cell->mIsBlank && cell->mCovers) {
+                const std::string covers = findCoverViolation(cell);
+                if (!covers.empty()) {
+                    return cellName(row, col) + " " + covers;
+                }
             }
             const CandySprite* piece = board->mCandies[row][col];
             if (cell->mCandy != piece) {

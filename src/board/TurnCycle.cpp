@@ -146,7 +146,9 @@ void TurnCycle::update(float dt) {
     if (!level) {
         return;
     }
-    if (!canBeShuffling()) {
+    // A shuffle only counts pieces on open cells, so a group that holds a caged piece is
+    // no pair to it: the board is stuck only when no move is left either.
+    if (!canBeShuffling() && !mBoard.getGroupFinder().canExplodeCandies()) {
         level->mFailed = true;
     }
     if (mBoard.mState == Board::BOARD_BUSY || !isAtRest()) {
@@ -627,6 +629,9 @@ void TurnCycle::showFailedAnimByTimeBomb(CandySprite* piece) {
                                    if (board->mLevel) {
                                        board->mLevel->mFailed = true;
                                    }
+                                   // The level is over now: no touch may slip in
+                                   // before the next frame gives the verdict.
+                                   GameState::_isEnded = true;
                                });
          })}));
 }

@@ -270,8 +270,13 @@ TEST_F(TurnTest, ATimeBombAtZeroLosesTheLevelWithMovesLeft) {
     board->getCandy(0, 0)->setType(CANDY_YELLOW);
     board->getCandy(0, 2)->setType(CANDY_YELLOW);
     tap(0, 2);
+    for (int frame = 0; frame < 240 && !mLevel->mFailed; ++frame) {
+        step();
+    }
+    ASSERT_TRUE(mLevel->mFailed);
+    // From the frame it goes off, before the verdict comes, no touch is taken.
+    EXPECT_TRUE(GameState::_isEnded);
     step(240);
-    EXPECT_TRUE(mLevel->mFailed);
     EXPECT_GT(mLevel->mCurMoveCount, 0);
     EXPECT_EQ(board->mVerdict, Board::VERDICT_LOST);
 }
