@@ -7,6 +7,7 @@
 #include "pieces/CandySprite.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -16,14 +17,77 @@ bool isTappable(const Cell* cell) {
            cell->mCandy->isExplodableByMatch();
 }
 
-int countTargetPieces(const List<CandySprite*>& group, const Level& level) {
+bool isCovered(const Cell* cell) {
+    return cell->mIceLayers + cell->mWiredLayers > 0;
+}
+
+// Whether a piece of `kind`, once it leaves the board, counts toward a target still open.
+// A layered blocker is judged by its last layer: a hit on any layer brings it nearer.
+bool servesOpenTarget(CandyAndTargetID kind, const Level& level) {
+    if (kind == NORMAL_BLOCK_2 || kind == NORMAL_BLOCK_3) {
+        kind = NORMAL_BLOCK_1;
+    } else if (kind == FROZEN_2 || kind == FROZEN_3) {
+        kind = FROZEN_1;
+    } else if (kind == WIRED_2) {
+        kind = WIRED_1;
+    }
+    for (int i = 0; i < std::clamp(level.mTargetCount, 0, Level::MAX_TARGETS); ++i) {
+        if (level.mCurTargets[i].count > 0 && countsTowardTarget(kind, level.mCurTargets[i].id)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a hit on a piece's cell takes: its top cover when one is there, else the piece.
+CandyAndTargetID struckKind(const Cell* cell) {
+    if (cell->mCovers && !cell->mCovers->isEmpty() && isCovered(cell)) {
+        return (*cell->mCovers)[cell->mCovers->getCount() - 1]->type;
+    }
+    return cell->mCandy ? cell->mCandy->type : PIECE_NONE;
+}
+
+// How many things a tap on `group` takes that count toward a target still open: its
+// pieces (or the cover a covered piece hands the hit to, and a bubble that bursts with
+// its piece), and what its explosions break or strip next door, each once.
+int countTargetHits(const Board& board, const List<CandySprite*>& group, const Level& level) {
     int count = 0;
+    bool inGroup[GRID_ROWS][GRID_COLS] = {};
     for (const CandySprite* piece : group) {
-        for (int i = 0; i < std::clamp(level.mTargetCount, 0, Level::MAX_TARGETS); ++i) {
-            if (level.mCurTargets[i].count > 0 &&
-                countsTowardTarget(piece->type, level.mCurTargets[i].id)) {
-                ++count;
-                break;
+        if (piece->cell && board.isInBoard(piece->cell->mRow, piece->cell->mCol)) {
+            inGroup[piece->cell->mRow][piece->cell->mCol] = true;
+        }
+    }
+    std::vector<const CandySprite*> neighbours;
+    const bool special = group.isEmpty() || isSpecialCandy(group[0]->type);
+    for (const CandySprite* piece : group) {
+        const Cell* cell = piece->cell;
+        if (!cell) {
+            continue;
+        }
+        count += servesOpenTarget(struckKind(cell), level);
+        count += !isCovered(cell) && cell->mBubble > 0 && servesOpenTarget(BUBBLE, level);
+        if (special || isCovered(cell)) {
+            continue;
+        }
+        for (const Cell* next : {cell->mUp, cell->mLeft, cell->mDown, cell->mRight}) {
+            if (!next || next->mIsBlank || inGroup[next->mRow][next->mCol] || !next->mCandy) {
+                continue;
+            }
+            const CandySprite* blocker = next->mCandy;
+            if (std::find(neighbours.begin(), neighbours.end(), blocker) != neighbours.end()) {
+                continue;
+            }
+            neighbours.push_back(blocker);
+            const bool open = blocker->cell && !isCovered(blocker->cell);
+            const bool breaks = blocker->isExplodableByNeighbor() ||
+                                (blocker->isExplodableByNeighborColorCandy() &&
+                                 (blocker->type == BOOK_SHELF ||
+                                  getCandyColor(blocker->type) == getCandyColor(piece->type)));
+            if (open && breaks) {
+                count += servesOpenTarget(blocker->type, level);
+            } else if (!blocker->isExplodableByNeighbor() && next->mIceLayers > 0) {
+                count += servesOpenTarget(struckKind(next), level);
             }
         }
     }
@@ -77,8 +141,8 @@ std::vector<BotMove> BotPolicy::findMoves(Board& board, const Level& level) {
                 })) {
                 continue;
             }
-            moves.push_back(
-                {row, col, static_cast<int>(group.getCount()), countTargetPieces(group, level)});
+            moves.push_back({row, col, static_cast<int>(group.getCount()),
+                             countTargetHits(board, group, level)});
         }
     }
     return moves;

@@ -10,9 +10,12 @@
 // - Random picks a legal move uniformly with its own std::mt19937 seeded from the run's
 //   seed, never the C library's rand: the game draws its pieces from rand, and a policy
 //   that drew from it too would give another board than a script with the same taps.
-// - Greedy takes the move whose group holds the most pieces counting toward a target still
-//   to collect (the game's countsTowardTarget rule), then the largest group, then the first
-//   in reading order. It looks at the group only, not at what an explosion hits around it.
+// - Greedy takes the move that takes the most things counting toward a target still to
+//   collect (the game's countsTowardTarget rule), then the largest group, then the first
+//   in reading order. What a move takes: its pieces, or the covers that take the hit for
+//   covered ones (a layer of a blocker counts as its last layer would), the bubbles that
+//   burst with them, and what the group breaks or strips next door (pots, crates, blocks
+//   of its colour, ice). It does not follow special pieces' sweeps or what falls after.
 //
 // Ownership: holds its generator only; findMoves reads the board and level it is given.
 #pragma once
@@ -29,7 +32,7 @@ struct BotMove {
     int row = 0;
     int col = 0;
     int size = 0;         // pieces in the group
-    int targetPieces = 0; // of them, pieces that count toward a target still open
+    int targetPieces = 0; // things the move takes that count toward a target still open
 };
 
 class BotPolicy {

@@ -1,15 +1,8 @@
-// The simple blockers through the script driver: small boards with fixed pieces and no
-// spawn point (so nothing refills what a move empties), played by taps and by the
-// boosters' operations, read back from the driver's dump after every step. The driver
-// checks the board's invariants after every command, covers included.
-//
-// A board is drawn one row a string, one token a square:
-//   R Y B G P O  plain pieces of the six colours     .  a square with no piece
-//   77, 31, ...  any other piece kind                 #  no square
-//   /i2 /w1 /b   two ice layers, a wire cage, a bubble over the piece (any order)
-//   @3           a time bomb's count                  x  prefix: an exit square
-// Expected boards use the same tokens, with 0 for an empty square and only the top cover
-// (what the dump shows).
+// The simple blockers through the script driver: small boards with fixed pieces (drawn
+// as BoardPicture.h says), played by taps and by the boosters' operations, read back from
+// the driver's dump after every step. The driver checks the board's invariants after
+// every command, covers included.
+#include "BoardPicture.h"
 #include "ScriptFixture.h"
 #include "board/Board.h"
 #include "board/Cell.h"
@@ -30,122 +23,7 @@
 
 namespace {
 
-constexpr int SQUARE = 0;
-constexpr int WALL = 2;
-constexpr int EXIT = 4;
-constexpr const char* COLOURS = "RYBGPO";
-
-struct Token {
-    int cellCode = SQUARE;
-    int pieceCode = NO_CANDY;
-    CandyAndTargetID piece = PIECE_NONE; // as the dump shows it
-    CandyAndTargetID cover = PIECE_NONE; // the top cover, as the dump shows it
-};
-
-Token parseToken(std::string text) {
-    Token token;
-    if (text == "#") {
-        token.cellCode = WALL;
-        token.piece = -1;
-        return token;
-    }
-    if (text[0] == 'x') {
-        token.cellCode = EXIT;
-        text.erase(0, 1);
-    }
-    int bombTime = 0;
-    int wire = 0;
-    int ice = 0;
-    bool bubble = false;
-    const size_t marks = text.find_first_of("/@");
-    const std::string kind = text.substr(0, marks);
-    for (size_t at = marks; at != std::string::npos && at < text.size();) {
-        const size_t next = text.find_first_of("/@", at + 1);
-        const std::string mark = text.substr(at, next - at);
-        if (mark[0] == '@') {
-            bombTime = std::atoi(mark.c_str() + 1);
-        } else if (mark[1] == 'i') {
-            ice = std::atoi(mark.c_str() + 2);
-        } else if (mark[1] == 'w') {
-            wire = std::atoi(mark.c_str() + 2);
-        } else if (mark[1] == 'b') {
-            bubble = true;
-        } else {
-            ADD_FAILURE() << "unknown mark " << mark;
-        }
-        at = next;
-    }
-    const char* colour = kind.size() == 1 ? std::strchr(COLOURS, kind[0]) : nullptr;
-    if (colour) {
-        token.piece = static_cast<CandyAndTargetID>(colour - COLOURS) + 1;
-    } else if (kind != ".") {
-        token.piece = std::atoi(kind.c_str());
-    }
-    token.pieceCode = bombTime * 1000000 + (wire * 81 + ice * 9 + (bubble ? 3 : 0)) * 1000 +
-                      (kind == "." ? NO_CANDY : token.piece);
-    token.cover = ice > 0    ? FROZEN_1 - 1 + ice
-                  : wire > 0 ? WIRED_1 - 1 + wire
-                  : bubble   ? BUBBLE
-                             : 0;
-    return token;
-}
-
-using Picture = std::vector<std::string>;
-using Grid = std::vector<std::vector<Token>>;
-
-Grid parsePicture(const Picture& rows) {
-    Grid grid;
-    for (const std::string& row : rows) {
-        std::istringstream words(row);
-        std::vector<Token> tokens;
-        for (std::string word; words >> word;) {
-            tokens.push_back(parseToken(word));
-        }
-        grid.push_back(tokens);
-    }
-    return grid;
-}
-
-struct Fixture {
-    Picture board;
-    // A level without targets is won before it starts: by default, more reds than any
-    // board here holds.
-    std::vector<std::pair<int, int>> targets = {{CANDY_RED, 99}};
-    int colourMask = 0x3f;
-    int moves = 20;
-};
-
-// The level file of `fixture`: its board, no spawn point, the given targets.
-std::string levelFile(const Fixture& fixture) {
-    const Grid grid = parsePicture(fixture.board);
-    std::string cells = "[";
-    std::string candies = "[";
-    for (int r = 0; r < GRID_ROWS; ++r) {
-        cells += r ? ",[" : "[";
-        candies += r ? ",[" : "[";
-        for (int c = 0; c < GRID_COLS; ++c) {
-            const bool inside =
-                r < static_cast<int>(grid.size()) && c < static_cast<int>(grid[r].size());
-            cells += (c ? "," : "") + std::to_string(inside ? grid[r][c].cellCode : WALL);
-            candies += (c ? "," : "") + std::to_string(inside ? grid[r][c].pieceCode : 0);
-        }
-        cells += "]";
-        candies += "]";
-    }
-    std::string targets = "[";
-    for (size_t i = 0; i < 4; ++i) {
-        const std::pair<int, int> target =
-            i < fixture.targets.size() ? fixture.targets[i] : std::make_pair(0, 0);
-        targets += (i ? "," : "") + std::string("{\"target\":") + std::to_string(target.first) +
-                   ",\"count\":" + std::to_string(target.second) + "}";
-    }
-    return "{\"levels\":[{\"board\":[{\"Width\":" + std::to_string(grid[0].size()) +
-           ",\"Height\":" + std::to_string(grid.size()) + ",\"cells\":" + cells +
-           "],\"candies\":" + candies + "]}],\"movecount\":" + std::to_string(fixture.moves) +
-           ",\"color\":" + std::to_string(fixture.colourMask) +
-           ",\"scores\":[100000,200000,300000],\"mLevelCandySource\":0,\"targets\":" + targets +
-           "],\"sourceRows\":\"\",\"prob\":0}]}";
-}
+using namespace picture;
 
 // One step of a case: what is done, then what the board shows. A step whose score is
 // NO_SCORE leaves the score unchecked (a special piece's own points are not the
@@ -244,18 +122,9 @@ protected:
     }
 
     static void expectBoard(const Dump& state, const Picture& expected) {
-        const Grid grid = parsePicture(expected);
         std::vector<std::vector<int>> pieces;
         std::vector<std::vector<int>> covers;
-        for (const auto& row : grid) {
-            pieces.emplace_back();
-            covers.emplace_back();
-            for (const Token& token : row) {
-                const bool empty = token.cellCode != WALL && token.pieceCode == NO_CANDY;
-                pieces.back().push_back(empty ? 0 : token.piece);
-                covers.back().push_back(token.cover);
-            }
-        }
+        expectedGrids(expected, pieces, covers);
         EXPECT_EQ(state.pieces, pieces) << "pieces";
         EXPECT_EQ(state.covers, covers) << "covers";
     }

@@ -1,5 +1,6 @@
 // The level bot: its policies on a settled board, whole runs over the shipped catalogue and
 // the fixture levels, and the `tavrona bot` command line.
+#include "BoardPicture.h"
 #include "ScriptFixture.h"
 #include "board/Board.h"
 #include "level/Level.h"
@@ -7,6 +8,7 @@
 #include "script/LevelBot.h"
 
 #include <algorithm>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -97,6 +99,44 @@ TEST_F(BotTest, GreedyPrefersTargetPiecesThenSize) {
         rows.insert(row);
     }
     EXPECT_EQ(rows.size(), moves.size());
+}
+
+// Greedy counts what a move takes for the targets, blockers included: a pair beside one
+// target blocker beats a larger group elsewhere.
+const struct GreedyCase {
+    const char* name;
+    picture::Picture board;
+    std::pair<int, int> target;
+    int row; // the move greedy takes
+    int col;
+    int targetPieces;
+} szGreedyCases[] = {
+    {"a crate beside the pair", {"R R 77 B", "B O P O", "Y Y Y Y"}, {NORMAL_BLOCK_1, 1}, 0, 0, 1},
+    {"ice beside the pair", {"R R Y/i2 B", "B O P O", "Y Y Y Y"}, {FROZEN_1, 1}, 0, 0, 1},
+    // The caged red stays on the board: its cage takes the hit, so it is no red collected.
+    {"a red in a cage", {"R R/w1 O", "B B B P"}, {CANDY_RED, 5}, 0, 0, 1},
+    {"a cage around a red", {"R R/w1 O", "B B B P"}, {WIRED_1, 1}, 0, 0, 1},
+    // A pot of another colour does not break beside the pair: the larger group wins.
+    {"a pot of another colour", {"R R 32 B", "B O P O", "Y Y Y Y"}, {NORMAL_POT, 1}, 2, 0, 0},
+};
+
+TEST_F(BotTest, GreedyGoesForWhatTheTargetsAskForBlockersIncluded) {
+    for (const GreedyCase& test : szGreedyCases) {
+        SCOPED_TRACE(test.name);
+        freshStage();
+        const std::string path = mTemp.file("greedy.json");
+        std::ofstream(path, std::ios::binary) << picture::levelFile({test.board, {test.target}});
+        ASSERT_TRUE(LevelManager::getInstance()->loadFile(path));
+        ASSERT_EQ(run("seed 1\nlevel 1\n").status, 0);
+        const std::vector<BotMove> moves = BotPolicy::findMoves(
+            *Board::getInstance(), *LevelManager::getInstance()->getCurrentLevel());
+        ASSERT_FALSE(moves.empty());
+        BotPolicy greedy(BotPolicy::POLICY_GREEDY, 1);
+        const BotMove& chosen = greedy.choose(moves);
+        EXPECT_EQ(chosen.row, test.row);
+        EXPECT_EQ(chosen.col, test.col);
+        EXPECT_EQ(chosen.targetPieces, test.targetPieces);
+    }
 }
 
 TEST_F(BotTest, GreedyWinsTheFirstLevelsOfTheCatalogue) {

@@ -7,13 +7,27 @@ Each level is drawn as a picture of its board, one string per row (top row first
     _   no square; falling pieces pass through it (a hole in a lane)
     #   no square; pieces do not pass (a wall, or outside the board's outline)
     s   a square with a spawn point of its own
+    x   a square that is an exit: a cup that reaches it leaves the board
 
 Every column gets a spawn point on its topmost square, and so does every square that
 nothing above can refill (straight down through holes, or by a diagonal slide from a fed
 square that the walls beside it leave room for; slides from the upper left need both
 side squares open, so a board that widens to the right below a wall needs such points).
 `s` adds a spawn point by hand. Colours are letters: R red, Y yellow, B blue, G green, P purple,
-O orange. Targets are colour letters with how many of that colour to collect.
+O orange.
+
+Blockers stand on squares drawn with letters of the level's own legend, which names what
+each letter puts there: a piece, covers over it, or both, written
+
+    PIECE[/COVER...][@MOVES]
+
+PIECE is a name of PIECES below ("crate3", "pot", "Rcham", ...) or "." for a generated
+piece; COVER is ice1..ice3, wire1, wire2 or bubble; @MOVES is a time bomb's count. So
+{"C": "crate3", "i": "./ice2", "t": "toy/ice2", "b": "Ybomb@12"}. A two-by-two piece
+(the cup) is drawn with its letter on all four of its squares.
+
+Targets are colour letters, or names of TARGETS below, with how many to collect; a level
+must hold at least as many of a blocker as its target asks for.
 
 Moves and star scores are measured, not guessed: the level bot's greedy policy, 20 runs a
 level on seeds 1..20, should win every level at least once, always on the first levels and
@@ -37,14 +51,38 @@ import sys
 COLOURS = "RYBGPO"  # colour c (1..6) is COLOURS[c - 1]
 
 # Cell codes of the level file: kind in the last digit.
-SQUARE, PASS_BLANK, WALL, SPAWN = 0, 1, 2, 3
+SQUARE, PASS_BLANK, WALL, SPAWN, EXIT = 0, 1, 2, 3, 4
 GENERATED_PIECE = 0
 ROWS, COLS = 10, 9
+MAX_BOMB_MOVES = 99
+
+# The pieces a legend may place, by name: their kind in the level file.
+PIECES = {"crate1": 75, "crate2": 76, "crate3": 77, "pot": 71, "metal": 123, "box": 101,
+          "toy": 95, "cup": 81}
+for _c, _letter in enumerate(COLOURS):
+    PIECES[_letter] = _c + 1
+    PIECES[_letter + "bomb"] = 11 + _c
+    PIECES[_letter + "cham"] = 21 + _c
+    PIECES[_letter + "pot"] = 31 + _c
+    PIECES[_letter + "block"] = 41 + _c
+TWO_BY_TWO = {81}
+TIME_BOMBS = set(range(11, 17))
+# Covers by name: (what the piece code counts of them, how many).
+COVERS = {"ice1": ("ice", 1), "ice2": ("ice", 2), "ice3": ("ice", 3), "wire1": ("wire", 1),
+          "wire2": ("wire", 2), "bubble": ("bubble", 1)}
+
+# Target names, by the kind the target bar counts, and which kinds serve each (a crate
+# of any layers, ice and cages of any layers, plain and colour pots, ...).
+TARGETS = {"crate": 75, "ice": 92, "wire": 102, "bubble": 74, "pot": 71, "block": 134,
+           "metal": 123, "toy": 95, "cup": 81, "bomb": 139}
+SERVES = {75: {75, 76, 77}, 92: {"ice"}, 102: {"wire"}, 74: {"bubble"},
+          71: {71} | set(range(31, 37)), 134: set(range(41, 47)), 123: {123}, 95: {95},
+          81: {81}, 139: TIME_BOMBS}
 
 
-def level(moves, colours, targets, stars, shape):
+def level(moves, colours, targets, stars, shape, legend=None):
     return {"moves": moves, "colours": colours, "targets": targets, "stars": stars,
-            "shape": shape}
+            "shape": shape, "legend": legend or {}}
 
 
 FULL_7x7 = ["ooooooo"] * 7
@@ -389,26 +427,29 @@ class LevelError(Exception):
     pass
 
 
-def board_codes(number, shape):
+def board_codes(number, shape, legend):
     """The 10 x 9 cell codes of a shape, with a spawn point on each column's top square."""
     height = len(shape)
     width = len(shape[0]) if shape else 0
     if not 1 <= height <= ROWS or not 1 <= width <= COLS:
         raise LevelError("level %d: board is %d x %d, at most %d x %d" % (number, height, width, ROWS, COLS))
+    marks = set("o_#sx") | set(legend)
     for row in shape:
         if len(row) != width:
             raise LevelError("level %d: rows of different widths" % number)
-        if set(row) - set("o_#s"):
-            raise LevelError("level %d: unknown marks %s" % (number, sorted(set(row) - set("o_#s"))))
-    kinds = {"o": SQUARE, "s": SPAWN, "_": PASS_BLANK, "#": WALL}
+        if set(row) - marks:
+            raise LevelError("level %d: unknown marks %s" % (number, sorted(set(row) - marks)))
+    kinds = {"o": SQUARE, "s": SPAWN, "_": PASS_BLANK, "#": WALL, "x": EXIT}
     cells = [[WALL] * COLS for _ in range(ROWS)]
     for r, row in enumerate(shape):
         for c, mark in enumerate(row):
-            cells[r][c] = kinds[mark]
+            cells[r][c] = kinds.get(mark, SQUARE)
     for c in range(width):
         for r in range(height):
-            if shape[r][c] in "os":
+            if cells[r][c] in (SQUARE, SPAWN):
                 cells[r][c] = SPAWN
+                break
+            if cells[r][c] == EXIT:
                 break
     while True:
         starved = starved_squares(cells, height, width)
@@ -421,7 +462,7 @@ def board_codes(number, shape):
 def starved_squares(cells, height, width):
     """The squares that cannot get a new piece: not from a spawn point, not from the
     square straight above (through holes that pieces pass), not by a diagonal slide."""
-    square = lambda r, c: 0 <= r < height and 0 <= c < width and cells[r][c] in (SQUARE, SPAWN)
+    square = lambda r, c: 0 <= r < height and 0 <= c < width and cells[r][c] in (SQUARE, SPAWN, EXIT)
     wall = lambda r, c: not (0 <= r < height and 0 <= c < width) or cells[r][c] == WALL
     fed = {(r, c) for r in range(height) for c in range(width) if cells[r][c] == SPAWN}
     changed = True
@@ -444,6 +485,68 @@ def starved_squares(cells, height, width):
     return [(r, c) for r in range(height) for c in range(width) if square(r, c) and (r, c) not in fed]
 
 
+def parse_token(number, letter, token):
+    """(kind, {"ice": n, "wire": n, "bubble": n}, bomb moves) of a legend entry."""
+    where = "level %d: legend %r = %r" % (number, letter, token)
+    head, _, moves = token.partition("@")
+    name, *covers = head.split("/")
+    if name != "." and name not in PIECES:
+        raise LevelError("%s: no piece is called %r" % (where, name))
+    kind = GENERATED_PIECE if name == "." else PIECES[name]
+    layers = {"ice": 0, "wire": 0, "bubble": 0}
+    for cover in covers:
+        if cover not in COVERS:
+            raise LevelError("%s: no cover is called %r" % (where, cover))
+        what, count = COVERS[cover]
+        if layers[what]:
+            raise LevelError("%s: two %s covers" % (where, what))
+        layers[what] = count
+    if (kind in TIME_BOMBS) != bool(moves):
+        raise LevelError("%s: a time bomb, and only a time bomb, counts moves (@N)" % where)
+    if moves and not (moves.isdigit() and 1 <= int(moves) <= MAX_BOMB_MOVES):
+        raise LevelError("%s: a time bomb counts 1 to %d moves" % (where, MAX_BOMB_MOVES))
+    if kind in TWO_BY_TWO and covers:
+        raise LevelError("%s: a two-by-two piece takes no cover" % where)
+    return kind, layers, int(moves or 0)
+
+
+def piece_codes(number, recipe):
+    """The 10 x 9 piece codes of a recipe's legend letters, and what the board holds of
+    each target kind (for the check that targets can be met)."""
+    parsed = {letter: parse_token(number, letter, token)
+              for letter, token in recipe["legend"].items()}
+    shape = recipe["shape"]
+    candies = [[GENERATED_PIECE] * COLS for _ in range(ROWS)]
+    held = []  # (kind, covers) of every square with something fixed on it
+    done = set()
+    for r, row in enumerate(shape):
+        for c, mark in enumerate(row):
+            if mark not in parsed or (r, c) in done:
+                continue
+            kind, layers, moves = parsed[mark]
+            if kind in TWO_BY_TWO:
+                block = {(r + dr, c + dc) for dr in (0, 1) for dc in (0, 1)}
+                if any(rr >= len(shape) or cc >= len(shape[rr]) or shape[rr][cc] != mark
+                       for rr, cc in block):
+                    raise LevelError("level %d: %r at row %d, column %d does not fill a 2 x 2 block"
+                                     % (number, mark, r, c))
+                done |= block
+            g = layers["wire"] * 81 + layers["ice"] * 9 + (3 if layers["bubble"] else 0)
+            candies[r][c] = moves * 1000000 + g * 1000 + kind
+            held.append((kind, layers))
+    return candies, held
+
+
+def available(target, held):
+    """How many of what `held` holds serve the target kind `target`."""
+    serves = SERVES[target]
+    count = 0
+    for kind, layers in held:
+        count += kind in serves
+        count += sum(1 for what in ("ice", "wire", "bubble") if what in serves and layers[what])
+    return count
+
+
 def star_scores(number, recipe):
     stars = list(recipe["stars"])
     if len(stars) != 3 or not 0 < stars[0] < stars[1] < stars[2]:
@@ -458,18 +561,30 @@ def encode(number, recipe):
     mask = 0
     for letter in colours:
         mask |= 1 << COLOURS.index(letter)
+    for letter in recipe["legend"]:
+        if len(letter) != 1 or letter in "o_#sx":
+            raise LevelError("level %d: legend letter %r is no single free mark" % (number, letter))
+    cells, width, height = board_codes(number, recipe["shape"], recipe["legend"])
+    candies, held = piece_codes(number, recipe)
     targets = []
-    for letter, count in recipe["targets"].items():
-        if letter not in colours:
-            raise LevelError("level %d: target colour %s is not in play" % (number, letter))
-        targets.append({"target": COLOURS.index(letter) + 1, "count": count})
+    for name, count in recipe["targets"].items():
+        if name in TARGETS:
+            kind = TARGETS[name]
+            if available(kind, held) < count:
+                raise LevelError("level %d: %d of %s to collect, and the board holds %d"
+                                 % (number, count, name, available(kind, held)))
+        elif name in COLOURS:
+            if name not in colours:
+                raise LevelError("level %d: target colour %s is not in play" % (number, name))
+            kind = COLOURS.index(name) + 1
+        else:
+            raise LevelError("level %d: no target is called %r" % (number, name))
+        targets.append({"target": kind, "count": count})
     if not 1 <= len(targets) <= 4:
         raise LevelError("level %d: %d targets" % (number, len(targets)))
     targets += [{"target": 0, "count": 0}] * (4 - len(targets))
     if recipe["moves"] <= 0:
         raise LevelError("level %d: no moves" % number)
-    cells, width, height = board_codes(number, recipe["shape"])
-    candies = [[GENERATED_PIECE] * COLS for _ in range(ROWS)]
     return {
         "movecount": recipe["moves"],
         "color": mask,

@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Checks that levelgen.py writes blockers as the level file codes them, and refuses a
+recipe a player could not play with a message naming the level and the fault.
+
+    python3 tools/levelgen/levelgen_test.py      # exit status 0 when all hold
+"""
+
+import importlib.util
+import os
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+found = importlib.util.spec_from_file_location("levelgen", os.path.join(HERE, "levelgen.py"))
+levelgen = importlib.util.module_from_spec(found)
+found.loader.exec_module(levelgen)
+
+
+def recipe(shape, legend, targets=None, colours="RYB"):
+    return levelgen.level(20, colours, targets or {"R": 10}, (100, 200, 300), shape, legend)
+
+
+class LegendTest(unittest.TestCase):
+    def test_pieces_and_covers_are_coded_as_the_level_file_reads_them(self):
+        shape = ["oCio", "otbo", "UUxo", "UUxo"]
+        legend = {"C": "crate3", "i": "./ice2", "t": "toy/ice1/wire2", "b": "Ybomb@12",
+                  "U": "cup"}
+        encoded = levelgen.encode(1, recipe(shape, legend))
+        candies = encoded["board"][0]["candies"]
+        cells = encoded["board"][0]["cells"]
+        self.assertEqual(candies[0][1], 77)
+        self.assertEqual(candies[0][2], 2 * 9 * 1000)  # a generated piece under two ice layers
+        self.assertEqual(candies[1][1], (2 * 81 + 9) * 1000 + 95)
+        self.assertEqual(candies[1][2], 12 * 1000000 + 12)
+        # The cup stands on its top-left square; the other three are free.
+        self.assertEqual([candies[2][0], candies[2][1], candies[3][0], candies[3][1]],
+                         [81, 0, 0, 0])
+        self.assertEqual([cells[2][2], cells[3][2]], [levelgen.EXIT, levelgen.EXIT])
+        # A blocker on a column's top square still gets the column's spawn point.
+        self.assertEqual(cells[0][1], levelgen.SPAWN)
+
+    def test_blocker_targets_name_the_kind_the_target_bar_counts(self):
+        shape = ["oCoi", "oCoo"]
+        legend = {"C": "crate2", "i": "./ice1"}
+        encoded = levelgen.encode(1, recipe(shape, legend, {"crate": 2, "ice": 1, "B": 5}))
+        self.assertEqual(encoded["targets"][:3], [{"target": 75, "count": 2},
+                                                  {"target": 92, "count": 1},
+                                                  {"target": 3, "count": 5}])
+
+
+class RefusalTest(unittest.TestCase):
+    def refused(self, shape, legend, targets=None):
+        with self.assertRaises(levelgen.LevelError) as caught:
+            levelgen.encode(7, recipe(shape, legend, targets))
+        message = str(caught.exception)
+        self.assertTrue(message.startswith("level 7"), message)
+        return message
+
+    def test_broken_legends_are_refused(self):
+        cases = [
+            ({"C": "crate9"}, "no piece is called"),
+            ({"C": "./ice4"}, "no cover is called"),
+            ({"C": "./ice1/ice2"}, "two ice covers"),
+            ({"C": "Rbomb"}, "counts moves"),
+            ({"C": "R@3"}, "counts moves"),
+            ({"C": "Rbomb@0"}, "1 to 99"),
+            ({"C": "Rbomb@100"}, "1 to 99"),
+            ({"o": "crate1"}, "no single free mark"),
+        ]
+        for legend, fault in cases:
+            with self.subTest(legend=legend):
+                self.assertIn(fault, self.refused(["oCo", "ooo"], legend))
+
+    def test_a_cup_must_fill_a_two_by_two_block(self):
+        self.assertIn("2 x 2", self.refused(["UUo", "Uoo"], {"U": "cup"}))
+        self.assertIn("2 x 2", self.refused(["ooU", "ooU"], {"U": "cup"}))
+
+    def test_targets_the_board_cannot_meet_are_refused(self):
+        self.assertIn("board holds 1",
+                      self.refused(["oCo", "ooo"], {"C": "crate3"}, {"crate": 2}))
+        self.assertIn("no target is called",
+                      self.refused(["oCo", "ooo"], {"C": "crate3"}, {"crates": 1}))
+        self.assertIn("not in play", self.refused(["ooo"], {}, {"O": 3}))
+
+
+if __name__ == "__main__":
+    unittest.main()
