@@ -5,11 +5,16 @@
 #include "board/GroupFinder.h"
 #include "level/Level.h"
 #include "pieces/CandySprite.h"
+#include "pieces/TimeBombCandySprite.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
+
+// A time bomb with this many moves left or fewer is cleared before anything else.
+constexpr int URGENT_BOMB_MOVES = 3;
 
 // Whether a tap on (row, col) would start a gesture at all.
 bool isTappable(const Cell* cell) {
@@ -47,10 +52,93 @@ CandyAndTargetID struckKind(const Cell* cell) {
     return cell->mCandy ? cell->mCandy->type : PIECE_NONE;
 }
 
+// Whether a cup that a target still asks for stands above `cell` in its column: clearing
+// the cell lets it come down toward the exits.
+bool isUnderWantedCup(const Board& board, const Cell* cell, const Level& level) {
+    if (!servesOpenTarget(CUP, level)) {
+        return false;
+    }
+    for (int row = cell->mRow - 1; row >= 0; --row) {
+        const CandySprite* above = board.getCandy(row, cell->mCol);
+        if (above && above->type == CUP) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a strike on `cell` is worth: 1 for something a target still asks for or a time
+// bomb, and more than any move could take otherwise for a bomb about to go off.
+int strikesWanted(const Cell* cell, const Level& level) {
+    const CandyAndTargetID struck = struckKind(cell);
+    const auto* bomb = dynamic_cast<const TimeBombCandySprite*>(cell->mCandy);
+    if (bomb && struck == bomb->type) {
+        return bomb->time <= URGENT_BOMB_MOVES ? GRID_ROWS * GRID_COLS : 1;
+    }
+    return servesOpenTarget(struck, level) ? 1 : 0;
+}
+
+// The cells the special pieces of `group` sweep when the group is tapped: a line its row
+// or column, a bomb the diamond of radius 2, a colour piece every coloured piece of its
+// colour. A combination sweeps more; the union of its members' own sweeps stands for it.
+int countSweepHits(const Board& board, const List<CandySprite*>& group, const Level& level) {
+    bool swept[GRID_ROWS][GRID_COLS] = {};
+    for (const CandySprite* special : group) {
+        if (!special->cell) {
+            continue;
+        }
+        const int row = special->cell->mRow;
+        const int col = special->cell->mCol;
+        for (int r = 0; r < board.mRows; ++r) {
+            for (int c = 0; c < board.mCols; ++c) {
+                const CandySprite* piece = board.getCandy(r, c);
+                bool reached = false;
+                if (special->type == LINE_H) {
+                    reached = r == row;
+                } else if (special->type == LINE_V) {
+                    reached = c == col;
+                } else if (special->type == BOMB_PIECE) {
+                    reached = std::abs(r - row) + std::abs(c - col) <= 2;
+                } else if (piece) {
+                    reached = isColoredCandy(piece->type) &&
+                              getCandyColor(piece->type) == getCandyColor(special->type);
+                }
+                swept[r][c] = swept[r][c] || reached;
+            }
+        }
+    }
+    int count = 0;
+    // The special pieces themselves leave the board.
+    for (const CandySprite* special : group) {
+        count += special->cell && isUnderWantedCup(board, special->cell, level);
+    }
+    std::vector<const CandySprite*> counted;
+    for (int r = 0; r < board.mRows; ++r) {
+        for (int c = 0; c < board.mCols; ++c) {
+            const Cell* cell = board.getCell(r, c);
+            const CandySprite* piece = board.getCandy(r, c);
+            if (!swept[r][c] || !cell || cell->mIsBlank || !piece ||
+                !CandySprite::isHitBySweep(piece, cell) ||
+                std::find(counted.begin(), counted.end(), piece) != counted.end()) {
+                continue;
+            }
+            counted.push_back(piece);
+            count +=
+                std::max(strikesWanted(cell, level), isUnderWantedCup(board, cell, level) ? 1 : 0);
+        }
+    }
+    return count;
+}
+
 // How many things a tap on `group` takes that count toward a target still open: its
 // pieces (or the cover a covered piece hands the hit to, and a bubble that bursts with
-// its piece), and what its explosions break or strip next door, each once.
+// its piece), and what its explosions break or strip next door, each once. A time bomb
+// in the group, and a piece under a cup still to bring down, count as well: clearing
+// them is what keeps the level going.
 int countTargetHits(const Board& board, const List<CandySprite*>& group, const Level& level) {
+    if (group.isEmpty() || isSpecialCandy(group[0]->type)) {
+        return countSweepHits(board, group, level);
+    }
     int count = 0;
     bool inGroup[GRID_ROWS][GRID_COLS] = {};
     for (const CandySprite* piece : group) {
@@ -59,15 +147,14 @@ int countTargetHits(const Board& board, const List<CandySprite*>& group, const L
         }
     }
     std::vector<const CandySprite*> neighbours;
-    const bool special = group.isEmpty() || isSpecialCandy(group[0]->type);
     for (const CandySprite* piece : group) {
         const Cell* cell = piece->cell;
         if (!cell) {
             continue;
         }
-        count += servesOpenTarget(struckKind(cell), level);
+        count += std::max(strikesWanted(cell, level), isUnderWantedCup(board, cell, level) ? 1 : 0);
         count += !isCovered(cell) && cell->mBubble > 0 && servesOpenTarget(BUBBLE, level);
-        if (special || isCovered(cell)) {
+        if (isCovered(cell)) {
             continue;
         }
         for (const Cell* next : {cell->mUp, cell->mLeft, cell->mDown, cell->mRight}) {

@@ -15,7 +15,11 @@
 //   in reading order. What a move takes: its pieces, or the covers that take the hit for
 //   covered ones (a layer of a blocker counts as its last layer would), the bubbles that
 //   burst with them, and what the group breaks or strips next door (pots, crates, blocks
-//   of its colour, ice). It does not follow special pieces' sweeps or what falls after.
+//   of its colour, ice). A time bomb in the group counts too, whatever the targets (a
+//   player clears it before it goes off; one with 3 moves left or fewer outweighs any
+//   other move), and so does a piece under a cup still to bring down. A special piece's move counts
+//   what its sweep strikes (a line its row or column, a bomb its diamond, a colour piece its
+//   colour; a combination the union of its members'). It does not look at what falls after a move.
 //
 // Ownership: holds its generator only; findMoves reads the board and level it is given.
 #pragma once

@@ -102,7 +102,9 @@ TEST_F(BotTest, GreedyPrefersTargetPiecesThenSize) {
 }
 
 // Greedy counts what a move takes for the targets, blockers included: a pair beside one
-// target blocker beats a larger group elsewhere.
+// target blocker beats a larger group elsewhere. NO_CHECK: what the move counts is only
+// said to outweigh the others.
+constexpr int NO_CHECK = -1;
 const struct GreedyCase {
     const char* name;
     picture::Picture board;
@@ -116,6 +118,14 @@ const struct GreedyCase {
     // The caged red stays on the board: its cage takes the hit, so it is no red collected.
     {"a red in a cage", {"R R/w1 O", "B B B P"}, {CANDY_RED, 5}, 0, 0, 1},
     {"a cage around a red", {"R R/w1 O", "B B B P"}, {WIRED_1, 1}, 0, 0, 1},
+    // A special piece's move counts what its sweep strikes: the line's row holds the crate.
+    {"a line through a crate", {"132 Y B 77", "R R G O"}, {NORMAL_BLOCK_1, 1}, 0, 0, 1},
+    // What lies under a cup still to bring down counts: the pair under it beats the three.
+    {"a pair under a cup", {"81 . Y", ". . Y", "R R Y", "xG xB O"}, {CUP, 1}, 2, 0, 2},
+    // Bombs are cleared before they go off, even against a larger group of the target's
+    // colour once they are nearly out of moves.
+    {"a bomb with moves to spare", {"12@9 12@9 B", "R R R B"}, {CANDY_RED, 9}, 1, 0, 3},
+    {"a bomb about to go off", {"12@2 12@2 B", "R R R B"}, {CANDY_RED, 9}, 0, 0, NO_CHECK},
     // A pot of another colour does not break beside the pair: the larger group wins.
     {"a pot of another colour", {"R R 32 B", "B O P O", "Y Y Y Y"}, {NORMAL_POT, 1}, 2, 0, 0},
 };
@@ -135,7 +145,9 @@ TEST_F(BotTest, GreedyGoesForWhatTheTargetsAskForBlockersIncluded) {
         const BotMove& chosen = greedy.choose(moves);
         EXPECT_EQ(chosen.row, test.row);
         EXPECT_EQ(chosen.col, test.col);
-        EXPECT_EQ(chosen.targetPieces, test.targetPieces);
+        if (test.targetPieces != NO_CHECK) {
+            EXPECT_EQ(chosen.targetPieces, test.targetPieces);
+        }
     }
 }
 
