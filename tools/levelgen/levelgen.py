@@ -91,10 +91,10 @@ FULL_9x9 = ["ooooooooo"] * 9
 
 LEVELS = [
     # 1-5: three colours, open boards; the first one is won with moves to spare.
-    level(20, "RYB", {"R": 10}, (600, 16200, 20250), FULL_7x7),
-    level(20, "RYB", {"Y": 15}, (900, 17000, 21250), FULL_8x8),
-    level(22, "RYB", {"B": 20, "R": 10}, (1850, 18400, 23000), FULL_9x9),
-    level(20, "RGB", {"G": 24}, (1450, 15950, 19950), [
+    level(20, "RYB", {"R": 10}, (600, 950, 1500), FULL_7x7),
+    level(20, "RYB", {"Y": 15}, (900, 1200, 1850), FULL_8x8),
+    level(22, "RYB", {"B": 20, "R": 10}, (1850, 2500, 3700), FULL_9x9),
+    level(20, "RGB", {"G": 24}, (1450, 2550, 3950), [
         "#ooooooo#",
         "ooooooooo",
         "ooooooooo",
@@ -104,7 +104,7 @@ LEVELS = [
         "ooooooooo",
         "#ooooooo#",
     ]),
-    level(22, "RYG", {"R": 18, "G": 18}, (2200, 15950, 19950), [
+    level(22, "RYG", {"R": 18, "G": 18}, (1650, 2600, 3300), [
         "ooo#ooo",
         "ooo#ooo",
         "ooooooo",
@@ -114,9 +114,20 @@ LEVELS = [
         "ooooooo",
         "ooooooo",
     ]),
-    # 6-10: four colours, first holes.
-    level(18, "RYBG", {"B": 20}, (1200, 13000, 16250), FULL_9x9),
-    level(21, "RYBG", {"R": 15, "Y": 15}, (1800, 11900, 14900), [
+    # 6: crates, broken a layer at a time by the groups beside them.
+    level(12, "RYB", {"crate": 6, "Y": 12}, (2000, 3400, 4300), [
+        "oooooooo",
+        "oooooooo",
+        "oooooooo",
+        "oCCooCCo",
+        "oooooooo",
+        "ooCooCoo",
+        "oooooooo",
+        "oooooooo",
+    ], {"c": "crate1", "C": "crate2"}),
+    # 7-8: four colours, first holes.
+    level(13, "RYBG", {"B": 20}, (1150, 2200, 3450), FULL_9x9),
+    level(18, "RYBG", {"R": 15, "Y": 15}, (1800, 2800, 3850), [
         "ooooooooo",
         "ooooooooo",
         "ooo___ooo",
@@ -126,7 +137,19 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(24, "RYBP", {"P": 25}, (1600, 14350, 17950), [
+    # 9: ice over pieces: cleared beside it, it cracks; gone, it frees them.
+    level(24, "RYBG", {"ice": 14}, (2400, 3600, 4800), [
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "oiiooojio",
+        "oijiojijo",
+        "oiiooojio",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ], {"i": "./ice1", "j": "./ice2"}),
+    level(19, "RYBP", {"P": 25}, (1500, 4100, 5450), [
         "##ooooo##",
         "#ooooooo#",
         "ooooooooo",
@@ -137,7 +160,19 @@ LEVELS = [
         "#ooooooo#",
         "##ooooo##",
     ]),
-    level(19, "RYGP", {"G": 18, "P": 18}, (2200, 10250, 12850), [
+    # 11: pots, which fall with the pieces and break beside any group.
+    level(21, "RYBG", {"pot": 10}, (1300, 2050, 2600), [
+        "opoopoopo",
+        "ooooooooo",
+        "oopoopooo",
+        "ooooooooo",
+        "opooooopo",
+        "ooooooooo",
+        "ooopopooo",
+        "ooooooooo",
+        "oooopoooo",
+    ], {"p": "pot"}),
+    level(17, "RYGP", {"G": 18, "P": 18}, (1750, 2800, 3500), [
         "ooooooooo",
         "ooooooooo",
         "oo#ooo#oo",
@@ -148,9 +183,33 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(19, "RYBG", {"R": 15, "Y": 15, "B": 15}, (2750, 9650, 12100), FULL_8x8),
-    # 11-15: narrow necks and lanes.
-    level(33, "RYBG", {"Y": 30}, (2350, 17650, 22250), [
+    # 13: crates, ice and pots together.
+    level(23, "RYBG", {"crate": 6, "ice": 4, "pot": 3}, (2400, 4800, 7450), [
+        "opoopoopo",
+        "ooooooooo",
+        "ooooooooo",
+        "coioooioc",
+        "ooocoCooo",
+        "ooooooooo",
+        "oiooooooi",
+        "ooooooooo",
+        "oCoooooCo",
+    ], {"p": "pot", "c": "crate1", "C": "crate2", "i": "./ice1"}),
+    level(17, "RYBG", {"R": 15, "Y": 15, "B": 15}, (2000, 3200, 4050), FULL_8x8),
+    # 15-21: coloured blockers and bubbles between narrow necks and lanes: pots that break
+    # only beside their own colour, fixed blocks of a colour, bubbles that burst with their
+    # piece, then all three.
+    level(42, "RYBG", {"pot": 4, "R": 15}, (1350, 5550, 8600), [
+        "ooooooooo",
+        "oRoooooBo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "oooBoRooo",
+        "ooooooooo",
+        "ooooooooo",
+    ], {"R": "Rpot", "B": "Bpot"}),
+    level(22, "RYBG", {"Y": 30}, (1650, 5200, 7350), [
         "ooooooooo",
         "ooooooooo",
         "#ooooooo#",
@@ -162,7 +221,18 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(24, "RYBO", {"O": 22, "B": 14}, (2150, 12150, 15200), [
+    level(32, "RYBG", {"block": 4, "G": 15}, (1700, 5500, 7950), [
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "oYoooooGo",
+        "ooooooooo",
+        "ooooooooo",
+        "oooGoYooo",
+        "ooooooooo",
+        "ooooooooo",
+    ], {"Y": "Yblock", "G": "Gblock"}),
+    level(18, "RYBO", {"O": 22, "B": 14}, (2150, 3700, 5000), [
         "ooo_ooo",
         "ooo_ooo",
         "ooo_ooo",
@@ -173,7 +243,18 @@ LEVELS = [
         "ooooooo",
         "ooooooo",
     ]),
-    level(22, "RGBP", {"R": 20, "P": 20}, (2550, 10550, 13200), [
+    level(34, "RYBG", {"bubble": 6, "B": 15}, (2250, 5550, 8550), [
+        "ooooooooo",
+        "ooooooooo",
+        "obooooobo",
+        "ooooooooo",
+        "ooobobooo",
+        "ooooooooo",
+        "obooooobo",
+        "ooooooooo",
+        "ooooooooo",
+    ], {"b": "./bubble"}),
+    level(18, "RGBP", {"R": 20, "P": 20}, (2400, 3700, 4850), [
         "ooo###ooo",
         "ooo###ooo",
         "ooo###ooo",
@@ -184,7 +265,19 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(24, "RYBG", {"G": 30}, (1900, 13050, 16350), [
+    level(28, "RYBG", {"pot": 2, "block": 2, "bubble": 3}, (1750, 6500, 10000), [
+        "ooooooooo",
+        "oRoooooBo",
+        "ooooooooo",
+        "ouoouoouo",
+        "ooooooooo",
+        "ooooooooo",
+        "oYoooooGo",
+        "ooooooooo",
+        "ooooooooo",
+    ], {"R": "Rpot", "B": "Bpot", "Y": "Yblock", "G": "Gblock", "u": "./bubble"}),
+    # 22-23: the last four-colour boards.
+    level(17, "RYBG", {"G": 30}, (1700, 4000, 5700), [
         "oooo#oooo",
         "oooo#oooo",
         "oooo#oooo",
@@ -196,10 +289,32 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(15, "RYBG", {"R": 14, "Y": 14, "B": 14, "G": 14}, (3550, 8200, 10250), FULL_9x9),
-    # 16-20: five colours, broken boards.
-    level(29, "RYBGP", {"R": 20}, (1250, 16600, 21600), FULL_9x9),
-    level(29, "RYBGP", {"B": 18, "G": 18}, (2650, 13400, 18550), [
+    level(10, "RYBG", {"R": 14, "Y": 14, "B": 14, "G": 14}, (3050, 4050, 6150), FULL_9x9),
+    # 24-30: five colours: wire cages (their piece joins its group and stays), chameleons,
+    # the permanent box beside metal blocks only special pieces break, then together.
+    level(11, "RYBG", {"wire": 5}, (1150, 2450, 3300), [
+        "ooooooooo",
+        "oowoooooo",
+        "owoooowoo",
+        "oooooowoo",
+        "ooooWoooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ], {"w": "./wire1", "W": "./wire2"}),
+    level(21, "RYBGP", {"R": 20}, (1450, 3950, 5200), FULL_9x9),
+    level(27, "RYBGP", {"R": 25, "B": 25}, (3700, 5650, 7500), [
+        "ooooooooo",
+        "ooooooooo",
+        "oCoooooCo",
+        "ooooooooo",
+        "ooooCoooo",
+        "ooooooooo",
+        "oCoooooCo",
+        "ooooooooo",
+        "ooooooooo",
+    ], {"C": "Ycham"}),
+    level(21, "RYBGP", {"B": 18, "G": 18}, (2150, 4000, 5000), [
         "ooooooooo",
         "o_ooooo_o",
         "o_ooooo_o",
@@ -210,7 +325,18 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(39, "RYBGO", {"O": 25}, (2300, 16400, 24750), [
+    level(35, "RYBGP", {"G": 25, "Y": 20}, (3200, 5150, 6450), [
+        "ooooooooo",
+        "ooooooooo",
+        "ooXoooXoo",
+        "ooooMoooo",
+        "oXoMoMoXo",
+        "ooooMoooo",
+        "ooXoooXoo",
+        "ooooooooo",
+        "ooooooooo",
+    ], {"X": "box", "M": "metal"}),
+    level(28, "RYBGO", {"O": 25}, (2300, 5550, 6950), [
         "#ooooooo#",
         "ooooooooo",
         "ooo###ooo",
@@ -221,7 +347,19 @@ LEVELS = [
         "ooooooooo",
         "#ooooooo#",
     ]),
-    level(33, "RYBGP", {"Y": 20, "P": 20}, (2450, 13800, 17250), [
+    level(16, "RYBG", {"wire": 4, "crate": 6}, (1350, 3550, 5500), [
+        "ooooooooo",
+        "ooCoooCoo",
+        "ooooooooo",
+        "XwwooowwX",
+        "ooooooooo",
+        "cccoooccc",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ], {"C": "Gcham", "X": "box", "w": "./wire1", "c": "crate1"}),
+    # 31-40: toys freed from ice, time bombs, a cup brought down to the exits, and mixes.
+    level(24, "RYBGP", {"Y": 20, "P": 20}, (2450, 4650, 5850), [
         "oooo#oooo",
         "ooo###ooo",
         "oo#####oo",
@@ -232,7 +370,18 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(23, "RYBGP", {"R": 15, "Y": 15, "B": 15}, (2750, 10650, 13500), [
+    level(18, "RYBGP", {"toy": 4, "ice": 16}, (2050, 3100, 4150), [
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "otioooito",
+        "oiioooiio",
+        "ooooooooo",
+        "otioooito",
+        "oiioooiio",
+        "ooooooooo",
+    ], {"t": "toy/ice1", "i": "./ice1"}),
+    level(18, "RYBGP", {"R": 15, "Y": 15, "B": 15}, (2100, 3400, 4250), [
         "ooooooooo",
         "ooooooooo",
         "ooooooooo",
@@ -244,8 +393,18 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    # 21-25: hourglasses, islands and tunnels.
-    level(44, "RYBGP", {"G": 26}, (3950, 17050, 26250), [
+    level(7, "RYB", {"bomb": 6, "B": 20}, (2400, 4350, 5650), [
+        "ooooooooo",
+        "ooooooooo",
+        "oaaoooooo",
+        "ooooooooo",
+        "oooooobbo",
+        "ooooooooo",
+        "ooocooooo",
+        "ooocooooo",
+        "ooooooooo",
+    ], {"a": "Rbomb@6", "b": "Ybomb@7", "c": "Bbomb@8"}),
+    level(33, "RYBGP", {"G": 26}, (3550, 5700, 7150), [
         "ooooooooo",
         "#ooooooo#",
         "##ooooo##",
@@ -256,7 +415,15 @@ LEVELS = [
         "#ooooooo#",
         "ooooooooo",
     ]),
-    level(30, "RYBGO", {"B": 20, "O": 20}, (2500, 12250, 17500), [
+    level(7, "RYB", {"cup": 1}, (550, 1150, 1800), [
+        "oUUoo",
+        "oUUoo",
+        "ooooo",
+        "ooooo",
+        "ooooo",
+        "oxxoo",
+    ], {"U": "cup"}),
+    level(22, "RYBGO", {"B": 20, "O": 20}, (2650, 4300, 5400), [
         "oooo_oooo",
         "oooo_oooo",
         "oooo_oooo",
@@ -267,7 +434,18 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(37, "RYBGP", {"P": 18, "R": 18}, (2700, 14500, 22250), [
+    level(16, "RYBG", {"toy": 2, "ice": 6, "bomb": 3}, (1200, 2600, 4050), [
+        "ooooooooo",
+        "ooooooooo",
+        "ooaoooboo",
+        "ooooooooo",
+        "tioooooit",
+        "iioooooii",
+        "ooooooooo",
+        "ooooaoooo",
+        "ooooooooo",
+    ], {"t": "toy/ice1", "i": "./ice1", "a": "Rbomb@12", "b": "Gbomb@14"}),
+    level(27, "RYBGP", {"P": 18, "R": 18}, (2800, 4500, 5650), [
         "ooooooooo",
         "ooooooooo",
         "oo##o##oo",
@@ -278,7 +456,15 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(29, "RYGPO", {"Y": 18, "G": 18, "O": 18}, (3350, 12750, 16200), [
+    level(7, "RYB", {"cup": 1, "crate": 2, "wire": 1}, (750, 1300, 2000), [
+        "oUUooo",
+        "oUUooo",
+        "cooooc",
+        "oooowo",
+        "oxxooo",
+    ], {"U": "cup", "c": "crate1", "w": "./wire1"}),
+    # 41-47: hourglasses, islands, tunnels and tight boards, with blockers among them.
+    level(21, "RYGPO", {"Y": 18, "G": 18, "O": 18}, (2700, 4300, 5400), [
         "#o#o#o#o#",
         "ooooooooo",
         "ooooooooo",
@@ -289,7 +475,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(28, "RYBGP", {"R": 16, "Y": 16, "B": 16, "G": 16}, (4000, 11350, 14750), [
+    level(22, "RYBGP", {"R": 16, "Y": 16, "B": 16, "G": 16}, (2550, 4050, 5100), [
         "ooooooooo",
         "ooooooooo",
         "ooooooooo",
@@ -300,8 +486,19 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    # 26-30: five colours, tight boards.
-    level(35, "RYBGP", {"B": 28}, (1800, 15500, 20650), [
+    level(29, "RYBG", {"pot": 2, "ice": 3, "crate": 2, "block": 2}, (1550, 6900, 10650), [
+        "ooopopooo",
+        "ooooooooo",
+        "oCoooooCo",
+        "ooooooooo",
+        "iouoooioi",
+        "ooooooooo",
+        "cwoXoXowc",
+        "ooooooooo",
+        "oYoooooYo",
+    ], {"p": "pot", "C": "Rcham", "i": "./ice1", "u": "./bubble", "c": "crate1",
+        "w": "./wire1", "X": "box", "Y": "Yblock"}),
+    level(24, "RYBGP", {"B": 28}, (1550, 5200, 6700), [
         "oo#####oo",
         "ooo###ooo",
         "oooo#oooo",
@@ -313,7 +510,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(35, "RYBGO", {"R": 22, "O": 22}, (4500, 12000, 17300), [
+    level(25, "RYBGO", {"R": 22, "O": 22}, (3450, 5300, 6900), [
         "ooo#o#ooo",
         "ooo#o#ooo",
         "ooooooooo",
@@ -324,7 +521,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(31, "RYBGP", {"G": 20, "P": 20, "Y": 20}, (4200, 9800, 14600), [
+    level(26, "RYBGP", {"G": 20, "P": 20, "Y": 20}, (3000, 4800, 6050), [
         "ooooooo",
         "ooooooo",
         "ooooooo",
@@ -336,7 +533,19 @@ LEVELS = [
         "ooooooo",
         "ooooooo",
     ]),
-    level(40, "RYBGP", {"R": 24}, (3350, 17300, 22400), [
+    level(34, "RYBG", {"crate": 4, "ice": 7, "bubble": 5, "wire": 3}, (4250, 6800, 8550), [
+        "ooooooooo",
+        "ooooooooo",
+        "CCojjjoCC",
+        "ooowWwooo",
+        "ooojjjooo",
+        "ooooooooo",
+        "ooooooooo",
+        "uuuoooouu",
+        "ooooooooo",
+    ], {"C": "crate2", "j": "./ice1", "w": "./wire1", "W": "./wire2/ice2", "u": "./bubble"}),
+    # 48-55: the last tight boards and all six colours; every move counts.
+    level(26, "RYBGP", {"R": 24}, (2950, 5000, 6600), [
         "ooooooooo",
         "ooooooooo",
         "oo_____oo",
@@ -347,7 +556,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(24, "RYBGO", {"R": 15, "Y": 15, "B": 15, "O": 15}, (3750, 8000, 10300), [
+    level(18, "RYBGO", {"R": 15, "Y": 15, "B": 15, "O": 15}, (2300, 3700, 4650), [
         "##ooooo##",
         "#ooooooo#",
         "ooooooooo",
@@ -359,9 +568,8 @@ LEVELS = [
         "ooooooooo",
         "#ooooooo#",
     ]),
-    # 31-36: all six colours; every move counts.
-    level(31, "RYBGPO", {"P": 20}, (1250, 13900, 21400), FULL_9x9),
-    level(31, "RYBGPO", {"Y": 18, "O": 18}, (3000, 11050, 14150), [
+    level(23, "RYBGPO", {"P": 20}, (1250, 4250, 5750), FULL_9x9),
+    level(23, "RYBGPO", {"Y": 18, "O": 18}, (2800, 4500, 5650), [
         "ooooooooo",
         "ooooooooo",
         "o#ooooo#o",
@@ -373,7 +581,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(32, "RYBGPO", {"B": 20}, (2250, 12750, 19650), [
+    level(29, "RYBGPO", {"B": 20}, (1950, 4600, 5750), [
         "ooooooooo",
         "#ooooooo#",
         "##ooooo##",
@@ -385,7 +593,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(29, "RYBGPO", {"R": 14, "G": 14, "P": 14}, (2900, 10700, 13400), [
+    level(25, "RYBGPO", {"R": 14, "G": 14, "P": 14}, (2650, 4250, 5350), [
         "oooo_oooo",
         "oooo_oooo",
         "ooooooooo",
@@ -396,7 +604,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(35, "RYBGPO", {"O": 22}, (2400, 14650, 22550), [
+    level(27, "RYBGPO", {"O": 22}, (2400, 5000, 6550), [
         "oo#ooo#oo",
         "oo#ooo#oo",
         "ooooooooo",
@@ -408,7 +616,7 @@ LEVELS = [
         "oo#ooo#oo",
         "ooooooooo",
     ]),
-    level(38, "RYBGPO", {"R": 15, "Y": 15, "B": 15, "G": 15}, (4900, 11600, 14500), [
+    level(32, "RYBGPO", {"R": 15, "Y": 15, "B": 15, "G": 15}, (2950, 4750, 5950), [
         "ooooooooo",
         "ooooooooo",
         "ooo___ooo",

@@ -76,6 +76,31 @@ std::vector<std::pair<int, int>> starvedSquares(const Level& level, int board) {
     return starved;
 }
 
+// How many things the level's boards start with that serve target kind `target`: pieces
+// (a layered blocker by its last layer) and covers, each once.
+int countOnBoards(const Level& level, CandyAndTargetID target) {
+    int count = 0;
+    for (int board = 0; board < level.mBoardCount; ++board) {
+        for (int r = 0; r < level.mBoardHeight[board]; ++r) {
+            for (int c = 0; c < level.mBoardWidth[board]; ++c) {
+                const Cell& cell = level.mCells[r][c][board];
+                if (cell.mIsBlank) {
+                    continue;
+                }
+                CandyAndTargetID kind = cell.getCandyType();
+                if (kind == NORMAL_BLOCK_2 || kind == NORMAL_BLOCK_3) {
+                    kind = NORMAL_BLOCK_1;
+                }
+                count += kind != PIECE_NONE && countsTowardTarget(kind, target);
+                count += cell.mIceLayers > 0 && countsTowardTarget(FROZEN_1, target);
+                count += cell.mWiredLayers > 0 && countsTowardTarget(WIRED_1, target);
+                count += cell.mBubble > 0 && countsTowardTarget(BUBBLE, target);
+            }
+        }
+    }
+    return count;
+}
+
 TEST(CatalogueTest, EveryShippedLevelDecodesCleanAndIsPlayable) {
     WarningCapture capture;
     LevelManager manager;
@@ -98,9 +123,6 @@ TEST(CatalogueTest, EveryShippedLevelDecodesCleanAndIsPlayable) {
                 for (int c = 0; c < level->mBoardWidth[board]; ++c) {
                     const Cell& cell = level->mCells[r][c][board];
                     squares += !cell.mIsBlank;
-                    // First catalogue: plain colours only, no covers, no special rules.
-                    EXPECT_EQ(cell.getCandyType(), PIECE_NONE) << r << "," << c;
-                    EXPECT_EQ(cell.mCoverCount + cell.mBubble, 0) << r << "," << c;
                     EXPECT_EQ(cell.mFlowDirection, Cell::FLOW_DOWN) << r << "," << c;
                 }
             }
@@ -118,10 +140,13 @@ TEST(CatalogueTest, EveryShippedLevelDecodesCleanAndIsPlayable) {
         ASSERT_GE(level->mTargetCount, 1);
         for (int i = 0; i < level->mTargetCount; ++i) {
             const LevelTarget& target = level->mTargets[i];
-            ASSERT_GE(target.id, CANDY_RED);
-            ASSERT_LE(target.id, CANDY_ORANGE);
-            EXPECT_TRUE(level->mColorMask & (1 << (target.id - 1)))
-                << "target colour " << target.id << " is not in play";
+            if (target.id >= CANDY_RED && target.id <= CANDY_ORANGE) {
+                EXPECT_TRUE(level->mColorMask & (1 << (target.id - 1)))
+                    << "target colour " << target.id << " is not in play";
+            } else {
+                // Blockers are not generated: the board must hold what the target asks for.
+                EXPECT_GE(countOnBoards(*level, target.id), target.count) << "target " << target.id;
+            }
         }
 
         EXPECT_GT(level->mScores[0], 0);
