@@ -346,8 +346,8 @@ TEST_F(BlockerTest, EachSpecialPieceAndBoosterStrikesTheBlockersItsRulesAllow) {
 TEST_F(BlockerTest, ALineThroughAToyFreesItAndTheToyLeaves) {
     start({{"132 95/i1 Y", "G B G"}, {{TOY, 1}}});
     act("tap 0 0");
+    // Won: the bonus time that follows clears the rest of the board.
     const Dump state = dump();
-    expectBoard(state, {"0 0 0", "G B G"});
     EXPECT_EQ(state.targets, std::vector<int>{0});
     EXPECT_EQ(state.verdict, "won");
 }
