@@ -91,10 +91,10 @@ FULL_9x9 = ["ooooooooo"] * 9
 
 LEVELS = [
     # 1-5: three colours, open boards; the first one is won with moves to spare.
-    level(20, "RYB", {"R": 10}, (10100, 16200, 20250), FULL_7x7),
-    level(20, "RYB", {"Y": 15}, (10950, 17500, 21900), FULL_8x8),
-    level(22, "RYB", {"B": 20, "R": 10}, (12400, 19850, 24850), FULL_9x9),
-    level(20, "RGB", {"G": 24}, (10950, 16900, 21900), [
+    level(20, "RYB", {"R": 10}, (600, 16200, 20250), FULL_7x7),
+    level(20, "RYB", {"Y": 15}, (900, 17500, 21900), FULL_8x8),
+    level(22, "RYB", {"B": 20, "R": 10}, (1850, 19850, 24850), FULL_9x9),
+    level(20, "RGB", {"G": 24}, (1450, 16900, 21900), [
         "#ooooooo#",
         "ooooooooo",
         "ooooooooo",
@@ -104,7 +104,7 @@ LEVELS = [
         "ooooooooo",
         "#ooooooo#",
     ]),
-    level(22, "RYG", {"R": 18, "G": 18}, (11350, 18200, 22750), [
+    level(22, "RYG", {"R": 18, "G": 18}, (2250, 18200, 22750), [
         "ooo#ooo",
         "ooo#ooo",
         "ooooooo",
@@ -115,7 +115,7 @@ LEVELS = [
         "ooooooo",
     ]),
     # 6: crates, broken a layer at a time by the groups beside them.
-    level(12, "RYB", {"crate": 6, "Y": 12}, (6150, 9800, 12300), [
+    level(12, "RYB", {"crate": 6, "Y": 12}, (2000, 9800, 12300), [
         "oooooooo",
         "oooooooo",
         "oooooooo",
@@ -126,8 +126,8 @@ LEVELS = [
         "oooooooo",
     ], {"c": "crate1", "C": "crate2"}),
     # 7-8: four colours, first holes.
-    level(13, "RYBG", {"B": 20}, (4350, 8900, 11650), FULL_9x9),
-    level(18, "RYBG", {"R": 15, "Y": 15}, (6000, 10500, 14050), [
+    level(13, "RYBG", {"B": 20}, (1150, 8900, 11650), FULL_9x9),
+    level(18, "RYBG", {"R": 15, "Y": 15}, (1800, 10500, 14050), [
         "ooooooooo",
         "ooooooooo",
         "ooo___ooo",
@@ -138,7 +138,7 @@ LEVELS = [
         "ooooooooo",
     ]),
     # 9: ice over pieces: cleared beside it, it cracks; gone, it frees them.
-    level(24, "RYBG", {"ice": 14}, (9650, 17800, 22250), [
+    level(24, "RYBG", {"ice": 14}, (2500, 17800, 22250), [
         "ooooooooo",
         "ooooooooo",
         "ooooooooo",
@@ -149,7 +149,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ], {"i": "./ice1", "j": "./ice2"}),
-    level(19, "RYBP", {"P": 25}, (6900, 11600, 15600), [
+    level(19, "RYBP", {"P": 25}, (1500, 11600, 15600), [
         "##ooooo##",
         "#ooooooo#",
         "ooooooooo",
@@ -161,7 +161,7 @@ LEVELS = [
         "##ooooo##",
     ]),
     # 11: pots, which fall with the pieces and break beside any group.
-    level(21, "RYBG", {"pot": 10}, (9550, 16550, 20700), [
+    level(21, "RYBG", {"pot": 10}, (1300, 16550, 20700), [
         "opoopoopo",
         "ooooooooo",
         "oopoopooo",
@@ -172,7 +172,7 @@ LEVELS = [
         "ooooooooo",
         "oooopoooo",
     ], {"p": "pot"}),
-    level(17, "RYGP", {"G": 18, "P": 18}, (4250, 9200, 13700), [
+    level(17, "RYGP", {"G": 18, "P": 18}, (2200, 9200, 13700), [
         "ooooooooo",
         "ooooooooo",
         "oo#ooo#oo",
@@ -184,7 +184,7 @@ LEVELS = [
         "ooooooooo",
     ]),
     # 13: crates, ice and pots together.
-    level(23, "RYBG", {"crate": 6, "ice": 4, "pot": 3}, (7600, 15800, 19750), [
+    level(23, "RYBG", {"crate": 6, "ice": 4, "pot": 3}, (2400, 15800, 19750), [
         "opoopoopo",
         "ooooooooo",
         "ooooooooo",
@@ -195,11 +195,11 @@ LEVELS = [
         "ooooooooo",
         "oCoooooCo",
     ], {"p": "pot", "c": "crate1", "C": "crate2", "i": "./ice1"}),
-    level(17, "RYBG", {"R": 15, "Y": 15, "B": 15}, (4950, 11900, 14900), FULL_8x8),
+    level(17, "RYBG", {"R": 15, "Y": 15, "B": 15}, (2800, 11900, 14900), FULL_8x8),
     # 15-21: coloured blockers and bubbles between narrow necks and lanes: pots that break
     # only beside their own colour, fixed blocks of a colour, bubbles that burst with their
     # piece, then all three.
-    level(42, "RYBG", {"pot": 4, "R": 15}, (19100, 30600, 38250), [
+    level(42, "RYBG", {"pot": 4, "R": 15}, (1350, 30600, 38250), [
         "ooooooooo",
         "oRoooooBo",
         "ooooooooo",
@@ -209,7 +209,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ], {"R": "Rpot", "B": "Bpot"}),
-    level(22, "RYBG", {"Y": 30}, (6050, 11600, 16150), [
+    level(22, "RYBG", {"Y": 30}, (1650, 11600, 16150), [
         "ooooooooo",
         "ooooooooo",
         "#ooooooo#",
@@ -221,7 +221,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(32, "RYBG", {"block": 4, "G": 15}, (12750, 23550, 29450), [
+    level(32, "RYBG", {"block": 4, "G": 15}, (1700, 23550, 29450), [
         "ooooooooo",
         "ooooooooo",
         "ooooooooo",
@@ -232,7 +232,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ], {"Y": "Yblock", "G": "Gblock"}),
-    level(18, "RYBO", {"O": 22, "B": 14}, (3400, 8850, 12500), [
+    level(18, "RYBO", {"O": 22, "B": 14}, (2150, 8850, 12500), [
         "ooo_ooo",
         "ooo_ooo",
         "ooo_ooo",
@@ -243,7 +243,7 @@ LEVELS = [
         "ooooooo",
         "ooooooo",
     ]),
-    level(34, "RYBG", {"bubble": 6, "B": 15}, (14200, 25000, 31250), [
+    level(34, "RYBG", {"bubble": 6, "B": 15}, (2250, 25000, 31250), [
         "ooooooooo",
         "ooooooooo",
         "obooooobo",
@@ -254,7 +254,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ], {"b": "./bubble"}),
-    level(18, "RGBP", {"R": 20, "P": 20}, (5100, 8700, 13400), [
+    level(18, "RGBP", {"R": 20, "P": 20}, (2600, 8700, 13400), [
         "ooo###ooo",
         "ooo###ooo",
         "ooo###ooo",
@@ -265,7 +265,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(28, "RYBG", {"pot": 2, "block": 2, "bubble": 3}, (9800, 21200, 26550), [
+    level(28, "RYBG", {"pot": 2, "block": 2, "bubble": 3}, (1750, 21200, 26550), [
         "ooooooooo",
         "oRoooooBo",
         "ooooooooo",
@@ -277,7 +277,7 @@ LEVELS = [
         "ooooooooo",
     ], {"R": "Rpot", "B": "Bpot", "Y": "Yblock", "G": "Gblock", "u": "./bubble"}),
     # 22-23: the last four-colour boards.
-    level(17, "RYBG", {"G": 30}, (4350, 9450, 14600), [
+    level(17, "RYBG", {"G": 30}, (1700, 9450, 14600), [
         "oooo#oooo",
         "oooo#oooo",
         "oooo#oooo",
@@ -289,10 +289,10 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(10, "RYBG", {"R": 14, "Y": 14, "B": 14, "G": 14}, (3700, 7750, 11950), FULL_9x9),
+    level(10, "RYBG", {"R": 14, "Y": 14, "B": 14, "G": 14}, (3400, 7750, 11950), FULL_9x9),
     # 24-30: five colours: wire cages (their piece joins its group and stays), chameleons,
     # the permanent box beside metal blocks only special pieces break, then together.
-    level(11, "RYBG", {"wire": 5}, (3550, 7650, 9600), [
+    level(11, "RYBG", {"wire": 5}, (1150, 7650, 9600), [
         "ooooooooo",
         "oowoooooo",
         "owoooowoo",
@@ -302,8 +302,8 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ], {"w": "./wire1", "W": "./wire2"}),
-    level(21, "RYBGP", {"R": 20}, (4700, 12650, 15850), FULL_9x9),
-    level(27, "RYBGP", {"R": 25, "B": 25}, (6600, 11800, 16400), [
+    level(21, "RYBGP", {"R": 20}, (1450, 12650, 15850), FULL_9x9),
+    level(27, "RYBGP", {"R": 25, "B": 25}, (3700, 11800, 16400), [
         "ooooooooo",
         "ooooooooo",
         "oCoooooCo",
@@ -314,7 +314,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ], {"C": "Ycham"}),
-    level(21, "RYBGP", {"B": 18, "G": 18}, (3600, 8450, 13000), [
+    level(21, "RYBGP", {"B": 18, "G": 18}, (2150, 8450, 13000), [
         "ooooooooo",
         "o_ooooo_o",
         "o_ooooo_o",
@@ -325,7 +325,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(35, "RYBGP", {"G": 25, "Y": 20}, (5500, 14250, 18500), [
+    level(35, "RYBGP", {"G": 25, "Y": 20}, (3800, 14250, 18500), [
         "ooooooooo",
         "ooooooooo",
         "ooXoooXoo",
@@ -336,7 +336,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ], {"X": "box", "M": "metal"}),
-    level(28, "RYBGO", {"O": 25}, (5300, 12700, 17800), [
+    level(28, "RYBGO", {"O": 25}, (2300, 12700, 17800), [
         "#ooooooo#",
         "ooooooooo",
         "ooo###ooo",
@@ -347,7 +347,7 @@ LEVELS = [
         "ooooooooo",
         "#ooooooo#",
     ]),
-    level(16, "RYBG", {"wire": 4, "crate": 6}, (5300, 12400, 15500), [
+    level(16, "RYBG", {"wire": 4, "crate": 6}, (1350, 12400, 15500), [
         "ooooooooo",
         "ooCoooCoo",
         "ooooooooo",
@@ -359,7 +359,7 @@ LEVELS = [
         "ooooooooo",
     ], {"C": "Gcham", "X": "box", "w": "./wire1", "c": "crate1"}),
     # 31-40: toys freed from ice, time bombs, a cup brought down to the exits, and mixes.
-    level(24, "RYBGP", {"Y": 20, "P": 20}, (4900, 10400, 13000), [
+    level(24, "RYBGP", {"Y": 20, "P": 20}, (2450, 10400, 13000), [
         "oooo#oooo",
         "ooo###ooo",
         "oo#####oo",
@@ -370,7 +370,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(18, "RYBGP", {"toy": 4, "ice": 16}, (5150, 11200, 14000), [
+    level(18, "RYBGP", {"toy": 4, "ice": 16}, (2400, 11200, 14000), [
         "ooooooooo",
         "ooooooooo",
         "ooooooooo",
@@ -381,7 +381,7 @@ LEVELS = [
         "oiioooiio",
         "ooooooooo",
     ], {"t": "toy/ice1", "i": "./ice1"}),
-    level(18, "RYBGP", {"R": 15, "Y": 15, "B": 15}, (2800, 8050, 11650), [
+    level(18, "RYBGP", {"R": 15, "Y": 15, "B": 15}, (2700, 8050, 11650), [
         "ooooooooo",
         "ooooooooo",
         "ooooooooo",
@@ -393,7 +393,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(7, "RYB", {"bomb": 6, "B": 20}, (3800, 8900, 11150), [
+    level(7, "RYB", {"bomb": 6, "B": 20}, (2400, 8900, 11150), [
         "ooooooooo",
         "ooooooooo",
         "oaaoooooo",
@@ -404,7 +404,7 @@ LEVELS = [
         "ooocooooo",
         "ooooooooo",
     ], {"a": "Rbomb@6", "b": "Ybomb@7", "c": "Bbomb@8"}),
-    level(33, "RYBGP", {"G": 26}, (6900, 12650, 18600), [
+    level(33, "RYBGP", {"G": 26}, (4000, 12650, 18600), [
         "ooooooooo",
         "#ooooooo#",
         "##ooooo##",
@@ -415,7 +415,7 @@ LEVELS = [
         "#ooooooo#",
         "ooooooooo",
     ]),
-    level(7, "RYB", {"cup": 1}, (2650, 4600, 5900), [
+    level(7, "RYB", {"cup": 1}, (550, 4600, 5900), [
         "oUUoo",
         "oUUoo",
         "ooooo",
@@ -423,7 +423,7 @@ LEVELS = [
         "ooooo",
         "oxxoo",
     ], {"U": "cup"}),
-    level(22, "RYBGO", {"B": 20, "O": 20}, (4500, 9550, 14750), [
+    level(22, "RYBGO", {"B": 20, "O": 20}, (2650, 9550, 14750), [
         "oooo_oooo",
         "oooo_oooo",
         "oooo_oooo",
@@ -434,7 +434,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(16, "RYBG", {"toy": 2, "ice": 6, "bomb": 3}, (7750, 12400, 15500), [
+    level(16, "RYBG", {"toy": 2, "ice": 6, "bomb": 3}, (1200, 12400, 15500), [
         "ooooooooo",
         "ooooooooo",
         "ooaoooboo",
@@ -445,7 +445,7 @@ LEVELS = [
         "ooooaoooo",
         "ooooooooo",
     ], {"t": "toy/ice1", "i": "./ice1", "a": "Rbomb@12", "b": "Gbomb@14"}),
-    level(27, "RYBGP", {"P": 18, "R": 18}, (4250, 11850, 15350), [
+    level(27, "RYBGP", {"P": 18, "R": 18}, (2800, 11850, 15350), [
         "ooooooooo",
         "ooooooooo",
         "oo##o##oo",
@@ -456,7 +456,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(7, "RYB", {"cup": 1, "crate": 2, "wire": 1}, (1750, 4300, 5400), [
+    level(7, "RYB", {"cup": 1, "crate": 2, "wire": 1}, (750, 4300, 5400), [
         "oUUooo",
         "oUUooo",
         "cooooc",
@@ -464,7 +464,7 @@ LEVELS = [
         "oxxooo",
     ], {"U": "cup", "c": "crate1", "w": "./wire1"}),
     # 41-47: hourglasses, islands, tunnels and tight boards, with blockers among them.
-    level(21, "RYGPO", {"Y": 18, "G": 18, "O": 18}, (4700, 9100, 13200), [
+    level(21, "RYGPO", {"Y": 18, "G": 18, "O": 18}, (3450, 9100, 13200), [
         "#o#o#o#o#",
         "ooooooooo",
         "ooooooooo",
@@ -475,7 +475,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(22, "RYBGP", {"R": 16, "Y": 16, "B": 16, "G": 16}, (4450, 9300, 14350), [
+    level(22, "RYBGP", {"R": 16, "Y": 16, "B": 16, "G": 16}, (4000, 9300, 14350), [
         "ooooooooo",
         "ooooooooo",
         "ooooooooo",
@@ -486,7 +486,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(29, "RYBG", {"pot": 2, "ice": 3, "crate": 2, "block": 2}, (10700, 21650, 27100), [
+    level(29, "RYBG", {"pot": 2, "ice": 3, "crate": 2, "block": 2}, (1550, 21650, 27100), [
         "ooopopooo",
         "ooooooooo",
         "oCoooooCo",
@@ -498,7 +498,7 @@ LEVELS = [
         "oYoooooYo",
     ], {"p": "pot", "C": "Rcham", "i": "./ice1", "u": "./bubble", "c": "crate1",
         "w": "./wire1", "X": "box", "Y": "Yblock"}),
-    level(24, "RYBGP", {"B": 28}, (5450, 10900, 15750), [
+    level(24, "RYBGP", {"B": 28}, (1550, 10900, 15750), [
         "oo#####oo",
         "ooo###ooo",
         "oooo#oooo",
@@ -510,7 +510,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(25, "RYBGO", {"R": 22, "O": 22}, (5500, 9900, 12700), [
+    level(25, "RYBGO", {"R": 22, "O": 22}, (3450, 9900, 12700), [
         "ooo#o#ooo",
         "ooo#o#ooo",
         "ooooooooo",
@@ -521,7 +521,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(26, "RYBGP", {"G": 20, "P": 20, "Y": 20}, (5400, 9400, 13150), [
+    level(26, "RYBGP", {"G": 20, "P": 20, "Y": 20}, (4350, 9400, 13150), [
         "ooooooo",
         "ooooooo",
         "ooooooo",
@@ -533,7 +533,7 @@ LEVELS = [
         "ooooooo",
         "ooooooo",
     ]),
-    level(34, "RYBG", {"crate": 4, "ice": 7, "bubble": 5, "wire": 3}, (14050, 22500, 28150), [
+    level(34, "RYBG", {"crate": 4, "ice": 7, "bubble": 5, "wire": 3}, (4450, 22500, 28150), [
         "ooooooooo",
         "ooooooooo",
         "CCojjjoCC",
@@ -545,7 +545,7 @@ LEVELS = [
         "ooooooooo",
     ], {"C": "crate2", "j": "./ice1", "w": "./wire1", "W": "./wire2/ice2", "u": "./bubble"}),
     # 48-55: the last tight boards and all six colours; every move counts.
-    level(26, "RYBGP", {"R": 24}, (5000, 11200, 17250), [
+    level(26, "RYBGP", {"R": 24}, (2950, 11200, 17250), [
         "ooooooooo",
         "ooooooooo",
         "oo_____oo",
@@ -556,7 +556,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(18, "RYBGO", {"R": 15, "Y": 15, "B": 15, "O": 15}, (3900, 6700, 8400), [
+    level(18, "RYBGO", {"R": 15, "Y": 15, "B": 15, "O": 15}, (3800, 6700, 8400), [
         "##ooooo##",
         "#ooooooo#",
         "ooooooooo",
@@ -568,8 +568,8 @@ LEVELS = [
         "ooooooooo",
         "#ooooooo#",
     ]),
-    level(23, "RYBGPO", {"P": 20}, (5700, 12450, 15900), FULL_9x9),
-    level(23, "RYBGPO", {"Y": 18, "O": 18}, (5800, 8950, 12150), [
+    level(23, "RYBGPO", {"P": 20}, (1250, 12450, 15900), FULL_9x9),
+    level(23, "RYBGPO", {"Y": 18, "O": 18}, (3000, 8950, 12150), [
         "ooooooooo",
         "ooooooooo",
         "o#ooooo#o",
@@ -581,7 +581,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(29, "RYBGPO", {"B": 20}, (6100, 13950, 18650), [
+    level(29, "RYBGPO", {"B": 20}, (1950, 13950, 18650), [
         "ooooooooo",
         "#ooooooo#",
         "##ooooo##",
@@ -593,7 +593,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(25, "RYBGPO", {"R": 14, "G": 14, "P": 14}, (4350, 8250, 11950), [
+    level(25, "RYBGPO", {"R": 14, "G": 14, "P": 14}, (2900, 8250, 11950), [
         "oooo_oooo",
         "oooo_oooo",
         "ooooooooo",
@@ -604,7 +604,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(27, "RYBGPO", {"O": 22}, (5950, 12100, 17400), [
+    level(27, "RYBGPO", {"O": 22}, (2400, 12100, 17400), [
         "oo#ooo#oo",
         "oo#ooo#oo",
         "ooooooooo",
@@ -616,7 +616,7 @@ LEVELS = [
         "oo#ooo#oo",
         "ooooooooo",
     ]),
-    level(32, "RYBGPO", {"R": 15, "Y": 15, "B": 15, "G": 15}, (5300, 11150, 15700), [
+    level(32, "RYBGPO", {"R": 15, "Y": 15, "B": 15, "G": 15}, (3950, 11150, 15700), [
         "ooooooooo",
         "ooooooooo",
         "ooo___ooo",
