@@ -74,7 +74,8 @@ void CommandLine::printBotUsage(std::FILE* out) {
     std::fprintf(out,
                  "usage: tavrona bot [--levels FILE] [--from A] [--to B] [--runs K]\n"
                  "                   [--policy greedy|random] [--seed S] [--jobs N] [--json]\n"
-                 "                   [--assets DIR] [--store FILE] [--verbose]\n"
+                 "                   [--report FILE.html] [--assets DIR] [--store FILE]\n"
+                 "                   [--verbose]\n"
                  "  plays levels A..B (default: 1 to the last) K times each (default 20),\n"
                  "  run k with seed S + k (default S: 1), and prints a table of how they went\n"
                  "  (--json: one JSON object); exit 3 with the level and seed when the game\n"
@@ -84,6 +85,9 @@ void CommandLine::printBotUsage(std::FILE* out) {
                  "  --jobs N          play in N worker processes (default: the cores this\n"
                  "                    process may run on; 1 with --store); the table is the\n"
                  "                    same for any N\n"
+                 "  --report FILE     also write FILE.html: the win-rate curve with the levels\n"
+                 "                    where each mechanic first appears, and for each level its\n"
+                 "                    figures and a picture of its board (in FILE-boards/)\n"
                  "  --levels FILE     the level file to play (default: the built-in catalogue)\n"
                  "  --assets DIR      the runtime asset tree (default: the build's assets)\n"
                  "  --store FILE      keep the bot's progress in FILE (default: a temporary file)\n"
@@ -116,7 +120,8 @@ int CommandLine::parseBot(int argc, char** argv, CommandLineOptions& options, st
         }
         const bool takesValue = arg == "--levels" || arg == "--from" || arg == "--to" ||
                                 arg == "--runs" || arg == "--policy" || arg == "--seed" ||
-                                arg == "--assets" || arg == "--store" || arg == "--jobs";
+                                arg == "--assets" || arg == "--store" || arg == "--jobs" ||
+                                arg == "--report";
         if (!takesValue) {
             std::fprintf(err, "tavrona bot: unknown argument '%s'\n", shown(arg).c_str());
             printBotUsage(err);
@@ -135,6 +140,8 @@ int CommandLine::parseBot(int argc, char** argv, CommandLineOptions& options, st
             options.assetsDir = value;
         } else if (arg == "--store") {
             options.storePath = value;
+        } else if (arg == "--report") {
+            options.botReportPath = value;
         } else if (arg == "--policy") {
             if (!BotPolicy::parseKind(value, bot.policy)) {
                 std::fprintf(err, "tavrona bot: --policy is greedy or random, not '%s'\n",

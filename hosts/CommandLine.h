@@ -5,7 +5,8 @@
 //           [--event-log FILE] [--record FILE [--seed S]] [--dialog NAME [ARGUMENT]]
 //           [--fake-store] [--verbose] [--trace-startup] [--stats]
 //   tavrona bot [--levels FILE] [--from A] [--to B] [--runs K] [--policy greedy|random]
-//               [--seed S] [--jobs N] [--json] [--assets DIR] [--store FILE] [--verbose]
+//               [--seed S] [--jobs N] [--json] [--report FILE.html] [--assets DIR]
+//               [--store FILE] [--verbose]
 //
 // Bad input: arguments come from a shell, a launcher or a script, so each is checked. An
 // unknown argument, a missing or empty value, a number out of its range or two flags that
@@ -44,8 +45,9 @@ struct CommandLineOptions {
     bool botJson = false;
     bool botToGiven = false; // without --to the bot plays to the end of the catalogue
     BotOptions botOptions;
-    int botJobs = 0;        // 0: not given
-    bool botWorker = false; // started by another bot to play the runs it hands out
+    int botJobs = 0;           // 0: not given
+    bool botWorker = false;    // started by another bot to play the runs it hands out
+    std::string botReportPath; // --report: the page for level designers, with its boards
 };
 
 class CommandLine {

@@ -31,12 +31,14 @@
 #include "meta/GameData.h"
 #include "play/LevelViewScene.h"
 #include "play/SoundManager.h"
+#include "script/BotReport.h"
 #include "script/BotWorkers.h"
 #include "script/CrashGuard.h"
 #include "script/DialogCatalogue.h"
 #include "script/DialogPreviewScene.h"
 #include "script/DrawStats.h"
 #include "script/LevelBot.h"
+#include "script/LevelMechanics.h"
 #include "script/ScriptRunner.h"
 #include "window/WindowModule.h"
 
@@ -127,6 +129,82 @@ int runBotWorker(const Options& options) {
     return status;
 }
 
+// Whether the report can be written at `path`: its folder must exist and take files.
+bool canWriteReport(const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    const fs::path file(path);
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    std::error_code code;
+    if (fs::is_directory(file, code)) {
+        error = "it is a folder";
+        return false;
+    }
+    if (!fs::is_directory(folder, code)) {
+        error = "no folder " + folder.string();
+        return false;
+    }
+    if (::access(folder.c_str(), W_OK) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// The report page and its board pictures; 0, or 1 after one line saying why the page could
+// not be written. Pictures that could not be drawn leave the page without them, and one
+// warning says why.
+int writeReport(const Options& options, const std::vector<BotLevelStats>& stats,
+                const std::vector<std::vector<std::string>>& introduced) {
+    const std::string& path = options.botReportPath;
+    BotReportInput input;
+    input.options = options.botOptions;
+    input.levelsName = options.levelsPath.empty() ? "the built-in catalogue" : options.levelsPath;
+    input.stats = stats;
+    input.introduced = introduced;
+
+    const std::string folder = BotReport::boardsFolder(path);
+    const std::string folderName = BotReport::boardsFolderName(path);
+    std::error_code code;
+    std::filesystem::create_directories(folder, code);
+    BoardsRequest request;
+    request.seed = options.botOptions.seed;
+    std::vector<std::string> names;
+    for (const BotLevelStats& s : stats) {
+        char name[32];
+        std::snprintf(name, sizeof name, "level-%04d.png", s.level);
+        names.push_back(name);
+        request.levels.push_back(s.level);
+        request.paths.push_back(folder + "/" + name);
+    }
+    BoardsResult result;
+    if (code) {
+        result.error = "cannot make the folder " + folder + ": " + code.message();
+        result.errors.assign(names.size(), result.error);
+    } else {
+        WindowModule::drawBoards(request, result);
+    }
+    std::string firstFault = result.error;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const bool drawn = i < result.errors.size() && result.errors[i].empty();
+        input.boards.push_back(drawn ? folderName + "/" + names[i] : "");
+        if (!drawn && firstFault.empty()) {
+            firstFault = "level " + std::to_string(stats[i].level) + ": " +
+                         (i < result.errors.size() ? result.errors[i] : "not drawn");
+        }
+    }
+    if (!firstFault.empty()) {
+        input.note = "Some boards have no picture (" + firstFault + ").";
+        LOG_WARNING(kTag, "report %s: %s", path.c_str(), input.note.c_str());
+    }
+    std::string error;
+    if (!BotReport::write(path, input, error)) {
+        std::fprintf(stderr, "tavrona bot: cannot write the report %s: %s\n", path.c_str(),
+                     error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 // Plays the levels and prints the table; a crash on the way ends the process with status
 // 3, the level and the seed.
 int runBot(Options& options) {
@@ -138,6 +216,12 @@ int runBot(Options& options) {
     if (count == 0 || bot.from > count || bot.to > count || bot.to < bot.from) {
         std::fprintf(stderr, "tavrona bot: levels %d to %d asked for, the catalogue has %d\n",
                      bot.from, bot.to, count);
+        return 2;
+    }
+    std::string reportError;
+    if (!options.botReportPath.empty() && !canWriteReport(options.botReportPath, reportError)) {
+        std::fprintf(stderr, "tavrona bot: cannot write the report %s: %s\n",
+                     options.botReportPath.c_str(), reportError.c_str());
         return 2;
     }
     // A store is one process's progress: with one, the bot plays alone unless told.
@@ -161,12 +245,17 @@ int runBot(Options& options) {
     if (status != ScriptRunner::STATUS_OK) {
         return status;
     }
+    const std::vector<std::vector<std::string>> introduced =
+        LevelMechanics::introduced(*LevelManager::getInstance(), bot.from, bot.to);
     if (options.botJson) {
-        LevelBot::writeJson(std::cout, bot, stats);
+        LevelBot::writeJson(std::cout, bot, stats, introduced);
     } else {
         LevelBot::writeTable(std::cout, bot, stats);
     }
     std::cout.flush();
+    if (!options.botReportPath.empty()) {
+        return writeReport(options, stats, introduced);
+    }
     return status;
 }
 

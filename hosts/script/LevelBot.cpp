@@ -195,7 +195,8 @@ void LevelBot::writeTable(std::ostream& out, const BotOptions& options,
 }
 
 void LevelBot::writeJson(std::ostream& out, const BotOptions& options,
-                         const std::vector<BotLevelStats>& stats) {
+                         const std::vector<BotLevelStats>& stats,
+                         const std::vector<std::vector<std::string>>& introduced) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> json(buffer);
     json.StartObject();
@@ -207,7 +208,8 @@ void LevelBot::writeJson(std::ostream& out, const BotOptions& options,
     json.Int(options.runs);
     json.Key("levels");
     json.StartArray();
-    for (const BotLevelStats& s : stats) {
+    for (size_t i = 0; i < stats.size(); ++i) {
+        const BotLevelStats& s = stats[i];
         json.StartObject();
         json.Key("level");
         json.Int(s.level);
@@ -237,6 +239,14 @@ void LevelBot::writeJson(std::ostream& out, const BotOptions& options,
         json.Int64(s.frames);
         json.Key("movesPerSecond");
         json.Double(rounded(movesPerSecond(s)));
+        json.Key("introduces");
+        json.StartArray();
+        if (i < introduced.size()) {
+            for (const std::string& name : introduced[i]) {
+                json.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+            }
+        }
+        json.EndArray();
         json.EndObject();
     }
     json.EndArray();

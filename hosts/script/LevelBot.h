@@ -77,11 +77,14 @@ public:
     // Leaves the last level as a script run does (see ScriptRunner::finish).
     void finish() { mRunner.finish(); }
 
-    // The table for people, one line a level, and the same as one JSON object.
+    // The table for people, one line a level, and the same as one JSON object, whose
+    // levels also carry what each introduces (`introduced[i]` for stats[i]; none when the
+    // list is shorter).
     static void writeTable(std::ostream& out, const BotOptions& options,
                            const std::vector<BotLevelStats>& stats);
     static void writeJson(std::ostream& out, const BotOptions& options,
-                          const std::vector<BotLevelStats>& stats);
+                          const std::vector<BotLevelStats>& stats,
+                          const std::vector<std::vector<std::string>>& introduced = {});
 
 private:
     int playOnce(int level, uint32_t seed, BotPolicy::Kind kind, BotLevelStats& stats);

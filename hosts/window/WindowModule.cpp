@@ -8,20 +8,38 @@
 #include <cstdio>
 #include <string>
 
-int WindowModule::run(const WindowRequest& request) {
+void* WindowModule::find(const char* name, std::string& error) {
     const std::string path = Files::getExecutableDirectory() + "/" + FILE_NAME;
-    const double traced = StartupTrace::now();
     // Kept loaded to the end of the process: SDL and the GL driver do not unload cleanly.
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!module) {
-        std::fprintf(stderr, "tavrona: cannot open the window: %s\n", ::dlerror());
-        return 1;
+        error = std::string("cannot open the window: ") + ::dlerror();
+        return nullptr;
     }
-    auto entry = reinterpret_cast<RunWindowFunction>(::dlsym(module, "tavronaRunWindow"));
+    void* entry = ::dlsym(module, name);
     if (!entry) {
-        std::fprintf(stderr, "tavrona: %s has no window entry: %s\n", path.c_str(), ::dlerror());
+        error = path + " has no entry " + name + ": " + ::dlerror();
+    }
+    return entry;
+}
+
+int WindowModule::run(const WindowRequest& request) {
+    const double traced = StartupTrace::now();
+    std::string error;
+    auto entry = reinterpret_cast<RunWindowFunction>(find("tavronaRunWindow", error));
+    if (!entry) {
+        std::fprintf(stderr, "tavrona: %s\n", error.c_str());
         return 1;
     }
     StartupTrace::step("window libraries loaded (SDL2)", traced);
     return entry(request);
+}
+
+int WindowModule::drawBoards(const BoardsRequest& request, BoardsResult& result) {
+    auto entry = reinterpret_cast<DrawBoardsFunction>(find("tavronaDrawBoards", result.error));
+    if (!entry) {
+        result.errors.assign(request.levels.size(), result.error);
+        return 0;
+    }
+    return entry(request, result);
 }

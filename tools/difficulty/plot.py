@@ -6,9 +6,10 @@
     plot.py --merge PART.json ...        # one bot JSON from several, on standard output
 
 Each input is what `tavrona bot --json` prints: {"policy", "seed", "runs", "levels": [{"level",
-"runs", "wins", "winRate", ...}]}. The picture shows the win rate of each level, greedy as
-the main line and random (if given) as a second one, with the runs and seeds in the
-subtitle. `--merge` joins the outputs of bots run over separate level ranges (same policy,
+"runs", "wins", "winRate", "introduces", ...}]}. The picture shows the win rate of each level,
+greedy as the main line and random (if given) as a second one, with the runs and seeds in the
+subtitle, and a dashed mark with its names at each level that introduces a mechanic (the
+greedy file's "introduces", the mechanics no earlier level of the catalogue has). `--merge` joins the outputs of bots run over separate level ranges (same policy,
 seed and runs) so that the ranges can run in parallel.
 
 Runs under Debian's Python with its cairo module (/usr/bin/python3, python3-cairo). A
@@ -33,6 +34,7 @@ GREEDY_COLOUR = (0.13, 0.38, 0.72)
 RANDOM_COLOUR = (0.90, 0.49, 0.13)
 INK = (0.15, 0.15, 0.18)
 GRID = (0.88, 0.89, 0.91)
+MECHANIC_COLOUR = (0.10, 0.55, 0.35)
 
 
 class InputError(Exception):
@@ -58,6 +60,9 @@ def read_bot_json(path):
             raise InputError("%s: bad level number %r" % (path, level))
         if isinstance(rate, bool) or not isinstance(rate, (int, float)) or not 0 <= rate <= 1:
             raise InputError("%s: level %d: bad winRate %r" % (path, level, rate))
+        names = entry.get("introduces", [])
+        if not isinstance(names, list) or not all(isinstance(n, str) for n in names):
+            raise InputError("%s: level %d: \"introduces\" is not a list of names" % (path, level))
     levels = sorted(data["levels"], key=lambda entry: entry["level"])
     numbers = [entry["level"] for entry in levels]
     if len(set(numbers)) != len(numbers):
@@ -120,8 +125,14 @@ def draw(greedy, random, path, width, height):
     ctx.paint()
 
     scale = min(width / 1200.0, height / 700.0)
+    marks = [(entry["level"], ", ".join(entry.get("introduces") or []))
+             for entry in greedy["levels"] if entry.get("introduces")]
+    # The names of the marks read down below the level numbers, so they hide no point.
+    ctx.select_font_face(FONT, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_NORMAL)
+    ctx.set_font_size(11 * scale)
+    names_h = max([ctx.text_extents(names).x_advance for _, names in marks] + [0])
     left, right = 90 * scale, 40 * scale
-    top, bottom = 100 * scale, 80 * scale
+    top, bottom = 100 * scale, 80 * scale + (names_h + 8 * scale if marks else 0)
     plot_w, plot_h = width - left - right, height - top - bottom
 
     numbers = [entry["level"] for entry in greedy["levels"]]
@@ -168,12 +179,28 @@ def draw(greedy, random, path, width, height):
     ctx.line_to(left + plot_w, top + plot_h)
     ctx.stroke()
 
-    text(ctx, left + plot_w / 2, height - 34 * scale, "level", 15 * scale, align=0.5)
+    text(ctx, left + plot_w / 2, top + plot_h + 30 * scale, "level", 15 * scale, align=0.5)
     ctx.save()
     ctx.translate(26 * scale, top + plot_h / 2)
     ctx.rotate(-math.pi / 2)
     text(ctx, 0, 0, "win rate (runs won)", 15 * scale, align=0.5, valign=0.5)
     ctx.restore()
+
+    # Where each mechanic first appears: a dashed line under the curves, the names below.
+    for level, names in marks:
+        x = round(x_of(level)) + 0.5
+        ctx.set_source_rgb(*MECHANIC_COLOUR)
+        ctx.set_line_width(1.2 * scale)
+        ctx.set_dash([4 * scale, 3 * scale])
+        ctx.move_to(x, top)
+        ctx.line_to(x, top + plot_h + 50 * scale)
+        ctx.stroke()
+        ctx.set_dash([])
+        ctx.save()
+        ctx.translate(x, top + plot_h + 54 * scale)
+        ctx.rotate(math.pi / 2)
+        text(ctx, 0, 0, names, 11 * scale, valign=0.5, colour=MECHANIC_COLOUR)
+        ctx.restore()
 
     series = [(greedy, GREEDY_COLOUR, 3.0, legend_label("greedy policy", greedy))]
     if random:

@@ -63,6 +63,20 @@ def main():
         check(mixed.returncode == 2 and "policy" in mixed.stderr, "parts of two policies merged")
 
         random = write("random.json", bot_json("random", [(1, 0.9), (2, 0.5), (3, 0.1), (4, 0.0)]))
+
+        # Levels that introduce mechanics get their marks: the picture is not the one without.
+        marked = json.loads(merged.stdout or "{}")
+        for entry in marked.get("levels", []):
+            entry["introduces"] = {1: ["3 colours"], 3: ["ice", "2 targets"]}.get(entry["level"], [])
+        marked_path = write("marked.json", marked)
+        pictures = []
+        for source in (greedy, marked_path):
+            out = os.path.join(work, "marks-%d.png" % len(pictures))
+            drawn = run("--greedy", source, "--output", out)
+            check(drawn.returncode == 0, "plot with marks failed: " + drawn.stderr)
+            with open(out, "rb") as f:
+                pictures.append(f.read())
+        check(pictures[0] != pictures[1], "the mechanics' marks changed nothing in the picture")
         for size, extra in (((1200, 700), []), ((600, 350), ["--width", "600", "--height", "350"])):
             out = os.path.join(work, "plot-%d.png" % size[0])
             drawn = run("--greedy", greedy, "--random", random, "--output", out, *extra)
@@ -77,6 +91,7 @@ def main():
             "nolevels.json": {"policy": "greedy", "levels": []},
             "badrate.json": bot_json("greedy", [(1, 1.5)]),
             "badlevel.json": {"levels": [{"level": "one", "winRate": 0.5}]},
+            "badmarks.json": {"levels": [{"level": 1, "winRate": 0.5, "introduces": "ice"}]},
         }
         for name, content in broken.items():
             path = os.path.join(work, name) if content is None else write(name, content)
