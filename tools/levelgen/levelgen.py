@@ -27,7 +27,24 @@ piece; COVER is ice1..ice3, wire1, wire2 or bubble; @MOVES is a time bomb's coun
 (the cup) is drawn with its letter on all four of its squares.
 
 Targets are colour letters, or names of TARGETS below, with how many to collect; a level
-must hold at least as many of a blocker as its target asks for.
+must hold at least as many of a blocker as its target asks for (on its two boards, when it
+has two).
+
+Belts are drawn on a second picture of the board's size, `belts`: an arrow (> < ^ v) on a
+square is a belt tile that sends its piece that way at each turn start, "." is none. Where
+an arrow leads into the next one the two link, and a tile takes the turn from where its
+piece comes to where it goes, so a loop is drawn as arrows round a ring and a lane as a
+row of them; the last tile of a lane sends its piece back to the lane's first one. A lane
+must end at a wall or another square, never off the board's edge, and no tile may be fed
+by two others.
+
+Moving cells are drawn on a third picture, `grows`: "v" on a square whose square below is
+no square ("#" or "_") makes it grow the board downwards: a piece that bursts there opens
+the square below, which grows the board further in its turn. (Boards grow downwards only:
+pieces fall down, and a square opened above the spawn points would never be filled.)
+
+A level may have a second board, `second=board(shape, legend, belts, grows)`, of the same
+size as the first, which comes in once the first holds nothing more its targets need.
 
 Moves and star scores are measured, not guessed: the level bot's greedy policy, 20 runs a
 level on seeds 1..20, should win every level at least once, always on the first levels and
@@ -71,6 +88,16 @@ TIME_BOMBS = set(range(11, 17))
 COVERS = {"ice1": ("ice", 1), "ice2": ("ice", 2), "ice3": ("ice", 3), "wire1": ("wire", 1),
           "wire2": ("wire", 2), "bubble": ("bubble", 1)}
 
+# Belt arrows: the way the piece leaves, as (row, column) steps; belt kinds of the level
+# file by the way a piece arrives and the way it leaves.
+ARROWS = {">": (0, 1), "<": (0, -1), "^": (-1, 0), "v": (1, 0)}
+BELT_KINDS = {((-1, 0), (0, 1)): 1, ((0, 1), (1, 0)): 2, ((1, 0), (0, -1)): 3,
+              ((0, -1), (-1, 0)): 4, ((0, -1), (1, 0)): 5, ((-1, 0), (0, -1)): 6,
+              ((0, 1), (-1, 0)): 7, ((1, 0), (0, 1)): 8, ((0, -1), (0, -1)): 9,
+              ((-1, 0), (-1, 0)): 10, ((1, 0), (1, 0)): 11, ((0, 1), (0, 1)): 12}
+BELT_DIGIT = 1000
+GROWS_DOWN = 2 * 100000000  # the moving-cell kind in the cell code's top digits
+
 # Target names, by the kind the target bar counts, and which kinds serve each (a crate
 # of any layers, ice and cages of any layers, plain and colour pots, ...).
 TARGETS = {"crate": 75, "ice": 92, "wire": 102, "bubble": 74, "pot": 71, "block": 134,
@@ -80,9 +107,14 @@ SERVES = {75: {75, 76, 77}, 92: {"ice"}, 102: {"wire"}, 74: {"bubble"},
           81: {81}, 139: TIME_BOMBS}
 
 
-def level(moves, colours, targets, stars, shape, legend=None):
-    return {"moves": moves, "colours": colours, "targets": targets, "stars": stars,
-            "shape": shape, "legend": legend or {}}
+def level(moves, colours, targets, stars, shape, legend=None, belts=None, grows=None,
+          second=None):
+    return dict(board(shape, legend, belts, grows), moves=moves, colours=colours,
+                targets=targets, stars=stars, second=second)
+
+
+def board(shape, legend=None, belts=None, grows=None):
+    return {"shape": shape, "legend": legend or {}, "belts": belts, "grows": grows}
 
 
 FULL_7x7 = ["ooooooo"] * 7
@@ -628,6 +660,77 @@ LEVELS = [
         "###ooo###",
         "###ooo###",
     ]),
+    # 56-59: boards that change between moves: a belt loop, lanes that end at walls, a
+    # board that grows downwards, and a second board, each alone.
+    level(17, "RYBGP", {"B": 22}, (1400, 7950, 12250), FULL_8x8, belts=[
+        "........",
+        "........",
+        "..>>>v..",
+        "..^..v..",
+        "..^..v..",
+        "..^<<<..",
+        "........",
+        "........",
+    ]),
+    level(19, "RYBGP", {"R": 20, "Y": 20}, (2950, 6600, 9450), [
+        "ooooooooo",
+        "ooooooooo",
+        "#ooooooo#",
+        "ooooooooo",
+        "ooooooooo",
+        "#ooooooo#",
+        "ooooooooo",
+        "ooooooooo",
+    ], belts=[
+        ".........",
+        ".........",
+        ".>>>>>>>.",
+        ".........",
+        ".........",
+        ".<<<<<<<.",
+        ".........",
+        ".........",
+    ]),
+    level(19, "RYBGP", {"G": 24}, (3300, 7200, 10850), [
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "#########",
+        "#########",
+        "#########",
+    ], grows=[
+        ".........",
+        ".........",
+        ".........",
+        ".........",
+        ".........",
+        "vvvvvvvvv",
+        ".........",
+        ".........",
+        ".........",
+    ]),
+    level(20, "RYBGP", {"crate": 12, "Y": 20}, (3750, 7850, 9850), [
+        "oooooooo",
+        "oooooooo",
+        "oCooooCo",
+        "oooooooo",
+        "ooCooCoo",
+        "oooooooo",
+        "oCooooCo",
+        "oooooooo",
+    ], {"C": "crate2"}, second=board([
+        "oooooooo",
+        "oooooooo",
+        "ooCCCCoo",
+        "oooooooo",
+        "oiiiiiio",
+        "oooooooo",
+        "ooCooCoo",
+        "oooooooo",
+    ], {"C": "crate1", "i": "./ice1"})),
 ]
 
 
@@ -762,6 +865,73 @@ def star_scores(number, recipe):
     return stars
 
 
+def overlay(number, what, shape, picture, marks):
+    """{(row, column): mark} of a picture drawn over the board's shape."""
+    if picture is None:
+        return {}
+    if len(picture) != len(shape) or any(len(row) != len(shape[0]) for row in picture):
+        raise LevelError("level %d: %s are drawn %d x %d, the board is %d x %d"
+                         % (number, what, len(picture), len(picture[0]) if picture else 0,
+                            len(shape), len(shape[0])))
+    found = {}
+    for r, row in enumerate(picture):
+        for c, mark in enumerate(row):
+            if mark == ".":
+                continue
+            if mark not in marks:
+                raise LevelError("level %d: %s: unknown mark %r" % (number, what, mark))
+            if shape[r][c] in "#_":
+                raise LevelError("level %d: %s: row %d, column %d is no square" % (number, what, r, c))
+            found[(r, c)] = mark
+    return found
+
+
+def belt_kinds(number, shape, belts):
+    """{(row, column): belt kind} of a belts picture."""
+    arrows = {at: ARROWS[mark] for at, mark in overlay(number, "belts", shape, belts, ARROWS).items()}
+    kinds = {}
+    for (r, c), leaves in arrows.items():
+        where = "level %d: the belt at row %d, column %d" % (number, r, c)
+        feeders = [(fr, fc) for (fr, fc), (dr, dc) in arrows.items() if (fr + dr, fc + dc) == (r, c)]
+        if len(feeders) > 1:
+            raise LevelError("%s is fed by two belts" % where)
+        enters = (r - feeders[0][0], c - feeders[0][1]) if feeders else leaves
+        if enters == (-leaves[0], -leaves[1]):
+            raise LevelError("%s turns back on itself" % where)
+        nr, nc = r + leaves[0], c + leaves[1]
+        if not (0 <= nr < len(shape) and 0 <= nc < len(shape[0])):
+            raise LevelError("%s leads off the board; end the lane at a wall" % where)
+        kinds[(r, c)] = BELT_KINDS[(enters, leaves)]
+    return kinds
+
+
+def growing_squares(number, shape, grows):
+    """The squares of a grows picture: each must have a blank below it to open."""
+    squares = overlay(number, "grows", shape, grows, "v^")
+    for (r, c), mark in squares.items():
+        if mark == "^":
+            raise LevelError("level %d: grows: boards grow downwards only (row %d, column %d)"
+                             % (number, r, c))
+        if r + 1 >= len(shape) or shape[r + 1][c] not in "#_":
+            raise LevelError("level %d: grows: row %d, column %d has no blank below it to open"
+                             % (number, r, c))
+    return set(squares)
+
+
+def encode_board(number, recipe):
+    """One board object of the level file, and what it holds of each target kind."""
+    for letter in recipe["legend"]:
+        if len(letter) != 1 or letter in "o_#sx":
+            raise LevelError("level %d: legend letter %r is no single free mark" % (number, letter))
+    cells, width, height = board_codes(number, recipe["shape"], recipe["legend"])
+    for (r, c), kind in belt_kinds(number, recipe["shape"], recipe["belts"]).items():
+        cells[r][c] += kind * BELT_DIGIT
+    for r, c in growing_squares(number, recipe["shape"], recipe["grows"]):
+        cells[r][c] += GROWS_DOWN
+    candies, held = piece_codes(number, recipe)
+    return {"Width": width, "Height": height, "cells": cells, "candies": candies}, held
+
+
 def encode(number, recipe):
     colours = recipe["colours"]
     if not 3 <= len(colours) <= 6 or set(colours) - set(COLOURS) or len(set(colours)) != len(colours):
@@ -769,11 +939,16 @@ def encode(number, recipe):
     mask = 0
     for letter in colours:
         mask |= 1 << COLOURS.index(letter)
-    for letter in recipe["legend"]:
-        if len(letter) != 1 or letter in "o_#sx":
-            raise LevelError("level %d: legend letter %r is no single free mark" % (number, letter))
-    cells, width, height = board_codes(number, recipe["shape"], recipe["legend"])
-    candies, held = piece_codes(number, recipe)
+    first, held = encode_board(number, recipe)
+    boards = [first]
+    if recipe.get("second"):
+        second, also = encode_board(number, recipe["second"])
+        if (second["Width"], second["Height"]) != (first["Width"], first["Height"]):
+            raise LevelError("level %d: the second board is %d x %d, the first %d x %d"
+                             % (number, second["Height"], second["Width"], first["Height"],
+                                first["Width"]))
+        boards.append(second)
+        held = held + also
     targets = []
     for name, count in recipe["targets"].items():
         if name in TARGETS:
@@ -801,24 +976,25 @@ def encode(number, recipe):
         "targets": targets,
         "sourceRows": "",
         "prob": 0,
-        "board": [{"Width": width, "Height": height, "cells": cells, "candies": candies}],
+        "board": boards,
     }
 
 
 def render(levels):
     """JSON with one board row per line, so a diff shows which squares changed."""
     out = ['{"levels": [']
+    rows = lambda grid: ",\n".join("        " + json.dumps(row) for row in grid)
     for i, lv in enumerate(levels):
-        board = lv["board"][0]
-        rows = lambda grid: ",\n".join("        " + json.dumps(row) for row in grid)
         out.append("  {")
         for key in ("movecount", "color", "scores", "mLevelCandySource", "targets", "sourceRows", "prob"):
             out.append("    %s: %s," % (json.dumps(key), json.dumps(lv[key])))
-        out.append('    "board": [{')
-        out.append('      "Width": %d, "Height": %d,' % (board["Width"], board["Height"]))
-        out.append('      "cells": [\n%s\n      ],' % rows(board["cells"]))
-        out.append('      "candies": [\n%s\n      ]' % rows(board["candies"]))
-        out.append("    }]")
+        boards = []
+        for board_object in lv["board"]:
+            boards.append("\n".join([
+                '      "Width": %d, "Height": %d,' % (board_object["Width"], board_object["Height"]),
+                '      "cells": [\n%s\n      ],' % rows(board_object["cells"]),
+                '      "candies": [\n%s\n      ]' % rows(board_object["candies"])]))
+        out.append('    "board": [{\n%s\n    }]' % "\n    }, {\n".join(boards))
         out.append("  }" + ("," if i + 1 < len(levels) else ""))
     out.append("]}")
     return "\n".join(out) + "\n"

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Checks that levelgen.py writes blockers as the level file codes them, and refuses a
-recipe a player could not play with a message naming the level and the fault.
+"""Checks that levelgen.py writes blockers, belts, growing squares and second boards as the
+level file codes them, and refuses a recipe a player could not play with a message naming
+the level and the fault.
 
     python3 tools/levelgen/levelgen_test.py      # exit status 0 when all hold
 """
@@ -48,6 +49,28 @@ class LegendTest(unittest.TestCase):
                                                   {"target": 3, "count": 5}])
 
 
+class BoardChangeTest(unittest.TestCase):
+    def test_belt_arrows_become_the_tile_kinds_of_their_turns(self):
+        # A clockwise ring, and a lane to the right that ends at the wall.
+        belts = [">>v.", "^.v.", "^<<.", ">>.."]
+        shape = ["oooo", "oooo", "oooo", "oo##"]
+        encoded = levelgen.encode(1, levelgen.level(20, "RYB", {"R": 5}, (100, 200, 300),
+                                                    shape, belts=belts))
+        kinds = [[code // 1000 % 100 for code in row[:4]]
+                 for row in encoded["board"][0]["cells"][:4]]
+        self.assertEqual(kinds, [[1, 12, 2, 0], [10, 0, 11, 0], [4, 9, 3, 0], [12, 12, 0, 0]])
+
+    def test_a_growing_square_and_a_second_board(self):
+        second = levelgen.board(["oC", "oo", "##"], {"C": "crate1"}, grows=["..", "v.", ".."])
+        encoded = levelgen.encode(1, levelgen.level(
+            20, "RYB", {"crate": 2}, (100, 200, 300), ["oC", "oo", "##"], {"C": "crate1"},
+            grows=["..", ".v", ".."], second=second))
+        first, then = encoded["board"]
+        self.assertEqual(first["cells"][1][1] // 100000000, 2)
+        self.assertEqual(then["cells"][1][0] // 100000000, 2)
+        self.assertEqual(then["candies"][0][1], 75)
+
+
 class RefusalTest(unittest.TestCase):
     def refused(self, shape, legend, targets=None):
         with self.assertRaises(levelgen.LevelError) as caught:
@@ -74,6 +97,36 @@ class RefusalTest(unittest.TestCase):
     def test_a_cup_must_fill_a_two_by_two_block(self):
         self.assertIn("2 x 2", self.refused(["UUo", "Uoo"], {"U": "cup"}))
         self.assertIn("2 x 2", self.refused(["ooU", "ooU"], {"U": "cup"}))
+
+    def test_belts_growing_squares_and_boards_a_level_could_not_play_are_refused(self):
+        def refused(**changes):
+            recipe = dict(levelgen.level(20, "RYB", {"R": 5}, (100, 200, 300),
+                                         ["ooo", "o#o", "ooo"]), **changes)
+            with self.assertRaises(levelgen.LevelError) as caught:
+                levelgen.encode(7, recipe)
+            self.assertIn("level 7", str(caught.exception))
+            return str(caught.exception)
+        cases = [
+            ({"belts": [".>>", "...", "..."]}, "leads off the board"),
+            ({"belts": ["v..", "...", "..."]}, None),
+            ({"belts": ["><.", "...", "..."]}, "turns back on itself"),
+            ({"belts": [">v<", "...", "..."]}, "fed by two belts"),
+            ({"belts": ["...", ".>.", "..."]}, "no square"),
+            ({"belts": ["..", "..", ".."]}, "drawn 3 x 2"),
+            ({"grows": ["...", "...", "v.."]}, "no blank below"),
+            ({"grows": ["v..", "...", "..."]}, "no blank below"),
+            ({"grows": ["...", "...", "..."], "belts": ["x..", "...", "..."]}, "unknown mark"),
+            ({"grows": [".^.", "...", "..."]}, "downwards only"),
+            ({"second": levelgen.board(["oo", "oo"])}, "second board is 2 x 2"),
+        ]
+        for changes, fault in cases:
+            with self.subTest(changes=changes):
+                if fault is None:
+                    recipe = dict(levelgen.level(20, "RYB", {"R": 5}, (100, 200, 300),
+                                                 ["ooo", "o#o", "ooo"]), **changes)
+                    levelgen.encode(7, recipe)  # a lane into a wall is fine
+                else:
+                    self.assertIn(fault, refused(**changes))
 
     def test_targets_the_board_cannot_meet_are_refused(self):
         self.assertIn("board holds 1",

@@ -5,6 +5,7 @@ the recipes of levelgen.py.
     python3 tools/levelgen/tune.py BUILD_DIR             # prints what it would set
     python3 tools/levelgen/tune.py BUILD_DIR --apply     # rewrites the recipes' numbers
     python3 tools/levelgen/levelgen.py                    # then regenerate the catalogue
+    python3 tools/levelgen/tune.py BUILD_DIR --from 56    # only levels 56 onwards (new ones)
 
 BUILD_DIR is a built tree (hosts/tavrona and assets/ in it). Nothing is built here.
 
@@ -63,9 +64,9 @@ def play(build, catalogue, level, seed):
     return entry["wins"] == 1, entry["moves"], entry["score"], entry["scoreWhenWon"]
 
 
-def play_all(build, catalogue, count, seeds, jobs):
-    """{(level, seed): play(...)} for every level and seed, `jobs` bots at a time."""
-    keys = [(level, seed) for level in range(1, count + 1) for seed in range(1, seeds + 1)]
+def play_all(build, catalogue, levels, seeds, jobs):
+    """{(level, seed): play(...)} for every level of `levels` and seed, `jobs` bots at a time."""
+    keys = [(level, seed) for level in levels for seed in range(1, seeds + 1)]
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         results = pool.map(lambda key: play(build, catalogue, *key), keys)
         return dict(zip(keys, results))
@@ -148,20 +149,22 @@ def apply_to_recipes(numbers):
 
 
 def measure(args, levelgen, recipes):
-    """The chosen moves of each level and every seed's run with them."""
+    """The chosen moves of each measured level (the others keep theirs) and every seed's
+    run of the measured levels with them."""
     count = len(recipes)
+    levels = range(args.first, count + 1)
     with tempfile.TemporaryDirectory() as work:
         catalogue = os.path.join(work, "levels.json")
         write_catalogue(levelgen, [dict(r, moves=PLENTY) for r in recipes], catalogue)
-        first = play_all(args.build, catalogue, count, args.seeds, args.jobs)
-        moves = []
-        for level in range(1, count + 1):
+        first = play_all(args.build, catalogue, levels, args.seeds, args.jobs)
+        moves = [r["moves"] for r in recipes[:args.first - 1]]
+        for level in levels:
             taps = [t if won else NEVER
                     for won, t, _, _ in (first[(level, s)] for s in range(1, args.seeds + 1))]
             share = wanted_share(level, count, args.flat, args.end)
             moves.append(choose_moves(taps, share, recipes[level - 1]["moves"]))
         write_catalogue(levelgen, [dict(r, moves=m) for r, m in zip(recipes, moves)], catalogue)
-        return moves, play_all(args.build, catalogue, count, args.seeds, args.jobs)
+        return moves, play_all(args.build, catalogue, levels, args.seeds, args.jobs)
 
 
 def main():
@@ -172,10 +175,14 @@ def main():
     parser.add_argument("--end", type=float, default=0.40, help="share won at the last level")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 4)
     parser.add_argument("--apply", action="store_true", help="write the numbers into levelgen.py")
+    parser.add_argument("--from", type=int, default=1, dest="first",
+                        help="measure levels from this one on; the others keep their numbers")
     args = parser.parse_args()
     if args.seeds < CHECK_SEEDS or not 0.0 < args.end <= 1.0 or args.jobs < 1:
         parser.error("--seeds must be at least %d, --end in (0, 1], --jobs at least 1"
                      % CHECK_SEEDS)
+    if not 1 <= args.first <= len(load_levelgen().LEVELS):
+        parser.error("--from must name a level of the catalogue")
     if not os.access(os.path.join(args.build, "hosts", "tavrona"), os.X_OK):
         parser.error("%s has no hosts/tavrona" % args.build)
 
@@ -190,7 +197,9 @@ def main():
 
     numbers = []
     print("level  moves (was)  won 1-20  won 21-%d  stars (was)" % args.seeds)
-    for level in range(1, count + 1):
+    for level in range(1, args.first):
+        numbers.append((recipes[level - 1]["moves"], tuple(recipes[level - 1]["stars"])))
+    for level in range(args.first, count + 1):
         runs = [second[(level, s)] for s in range(1, args.seeds + 1)]
         won = [score for w, _, score, _ in runs if w]
         at_win = [score for w, _, _, score in runs if w]
