@@ -2,8 +2,7 @@
 // as BoardPicture.h says), played by taps and by the boosters' operations, read back from
 // the driver's dump after every step. The driver checks the board's invariants after
 // every command, covers included.
-#include "BoardPicture.h"
-#include "ScriptFixture.h"
+#include "PictureFixture.h"
 #include "board/Board.h"
 #include "board/Cell.h"
 #include "engine/scene/Node.h"
@@ -12,10 +11,7 @@
 #include "pieces/TimeBombCandySprite.h"
 #include "play/EffectNode.h"
 
-#include <rapidjson/document.h>
-
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -43,28 +39,8 @@ struct Case {
     std::vector<Step> steps;
 };
 
-class BlockerTest : public ScriptFixture {
+class BlockerTest : public PictureFixture {
 protected:
-    struct Dump {
-        std::vector<std::vector<int>> pieces;
-        std::vector<std::vector<int>> covers;
-        int score = 0;
-        int moves = 0;
-        std::vector<int> targets;
-        std::string verdict;
-    };
-
-    // Starts `fixture` as level 1 of a catalogue of its own.
-    void start(const Fixture& fixture, int seed = 1) {
-        freshStage();
-        mLog.clear();
-        const std::string path = mTemp.file("blockers.json");
-        std::ofstream(path, std::ios::binary) << levelFile(fixture);
-        ASSERT_TRUE(LevelManager::getInstance()->loadFile(path));
-        const Result result = run("seed " + std::to_string(seed) + "\nlevel 1\n");
-        ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
-    }
-
     // Runs a script line, or applies a booster's operation to the piece on a cell as the
     // board does once the player has chosen it, then rests.
     void act(const std::string& action) {
@@ -88,45 +64,6 @@ protected:
         }
         const Result result = run(script);
         ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << action << ": " << result.err;
-    }
-
-    Dump dump() {
-        const Result result = run("dump\n");
-        EXPECT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
-        rapidjson::Document json;
-        json.Parse(result.out.c_str());
-        Dump state;
-        if (!json.IsObject()) {
-            ADD_FAILURE() << "no dump: " << result.out;
-            return state;
-        }
-        auto grid = [&json](const char* key) {
-            std::vector<std::vector<int>> rows;
-            for (const auto& row : json[key].GetArray()) {
-                rows.emplace_back();
-                for (const auto& value : row.GetArray()) {
-                    rows.back().push_back(value.GetInt());
-                }
-            }
-            return rows;
-        };
-        state.pieces = grid("pieces");
-        state.covers = grid("covers");
-        state.score = json["score"].GetInt();
-        state.moves = json["moves"].GetInt();
-        for (const auto& target : json["targets"].GetArray()) {
-            state.targets.push_back(target["count"].GetInt());
-        }
-        state.verdict = json["verdict"].GetString();
-        return state;
-    }
-
-    static void expectBoard(const Dump& state, const Picture& expected) {
-        std::vector<std::vector<int>> pieces;
-        std::vector<std::vector<int>> covers;
-        expectedGrids(expected, pieces, covers);
-        EXPECT_EQ(state.pieces, pieces) << "pieces";
-        EXPECT_EQ(state.covers, covers) << "covers";
     }
 
     void play(const Case& test) {

@@ -6,13 +6,9 @@
 // The boards keep their belts under walls and their pairs to tap in the top row over
 // walls, so that the only things that move a belt's pieces are the belt and the moves
 // the case makes; each case keeps a pair untapped, so no shuffle stirs the board.
-#include "BoardPicture.h"
-#include "ScriptFixture.h"
+#include "PictureFixture.h"
 #include "level/CandyAndTargetID.h"
 
-#include <rapidjson/document.h>
-
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,66 +29,8 @@ struct Case {
     std::vector<Step> steps;
 };
 
-class ConveyorScriptTest : public ScriptFixture {
+class ConveyorScriptTest : public PictureFixture {
 protected:
-    struct Dump {
-        int board = 0;
-        std::string step;
-        std::vector<std::vector<int>> pieces;
-        std::vector<std::vector<int>> covers;
-        std::vector<int> targets;
-        std::string verdict;
-    };
-
-    void start(const Fixture& fixture) {
-        freshStage();
-        mLog.clear();
-        const std::string path = mTemp.file("belts.json");
-        std::ofstream(path, std::ios::binary) << levelFile(fixture);
-        ASSERT_TRUE(LevelManager::getInstance()->loadFile(path));
-        const Result result = run("seed 1\nlevel 1\n");
-        ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
-    }
-
-    Dump dump() {
-        const Result result = run("dump\n");
-        EXPECT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
-        rapidjson::Document json;
-        json.Parse(result.out.c_str());
-        Dump state;
-        if (!json.IsObject()) {
-            ADD_FAILURE() << "no dump: " << result.out;
-            return state;
-        }
-        auto grid = [&json](const char* key) {
-            std::vector<std::vector<int>> rows;
-            for (const auto& row : json[key].GetArray()) {
-                rows.emplace_back();
-                for (const auto& value : row.GetArray()) {
-                    rows.back().push_back(value.GetInt());
-                }
-            }
-            return rows;
-        };
-        state.board = json["board"].GetInt();
-        state.step = json.HasMember("step") ? json["step"].GetString() : "(none)";
-        state.pieces = grid("pieces");
-        state.covers = grid("covers");
-        for (const auto& target : json["targets"].GetArray()) {
-            state.targets.push_back(target["count"].GetInt());
-        }
-        state.verdict = json["verdict"].GetString();
-        return state;
-    }
-
-    static void expectBoard(const Dump& state, const Picture& expected) {
-        std::vector<std::vector<int>> pieces;
-        std::vector<std::vector<int>> covers;
-        expectedGrids(expected, pieces, covers);
-        EXPECT_EQ(state.pieces, pieces) << "pieces";
-        EXPECT_EQ(state.covers, covers) << "covers";
-    }
-
     // Starts the case, checks the board is as drawn, then plays and checks each step.
     void play(const Case& test) {
         SCOPED_TRACE(test.name);

@@ -1,0 +1,80 @@
+// A script fixture for boards drawn as BoardPicture.h says: it starts one as level 1 of a
+// catalogue of its own, reads the driver's dump back, and compares the board with a
+// picture.
+#pragma once
+
+#include "BoardPicture.h"
+#include "ScriptFixture.h"
+
+#include <rapidjson/document.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+class PictureFixture : public ScriptFixture {
+protected:
+    // What the dump says of the board and the level.
+    struct Dump {
+        int board = 0;
+        std::string step; // "(none)" on a level of one board, which shows no step
+        std::vector<std::vector<int>> pieces;
+        std::vector<std::vector<int>> covers;
+        int score = 0;
+        int moves = 0;
+        std::vector<int> targets;
+        std::string verdict;
+    };
+
+    // Starts `fixture` as level 1 of a catalogue of its own, on a fresh stage.
+    void start(const picture::Fixture& fixture, int seed = 1) {
+        freshStage();
+        mLog.clear();
+        const std::string path = mTemp.file("pictured.json");
+        std::ofstream(path, std::ios::binary) << picture::levelFile(fixture);
+        ASSERT_TRUE(LevelManager::getInstance()->loadFile(path));
+        const Result result = run("seed " + std::to_string(seed) + "\nlevel 1\n");
+        ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
+    }
+
+    Dump dump() {
+        const Result result = run("dump\n");
+        EXPECT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
+        rapidjson::Document json;
+        json.Parse(result.out.c_str());
+        Dump state;
+        if (!json.IsObject()) {
+            ADD_FAILURE() << "no dump: " << result.out;
+            return state;
+        }
+        auto grid = [&json](const char* key) {
+            std::vector<std::vector<int>> rows;
+            for (const auto& row : json[key].GetArray()) {
+                rows.emplace_back();
+                for (const auto& value : row.GetArray()) {
+                    rows.back().push_back(value.GetInt());
+                }
+            }
+            return rows;
+        };
+        state.board = json["board"].GetInt();
+        state.step = json.HasMember("step") ? json["step"].GetString() : "(none)";
+        state.pieces = grid("pieces");
+        state.covers = grid("covers");
+        state.score = json["score"].GetInt();
+        state.moves = json["moves"].GetInt();
+        for (const auto& target : json["targets"].GetArray()) {
+            state.targets.push_back(target["count"].GetInt());
+        }
+        state.verdict = json["verdict"].GetString();
+        return state;
+    }
+
+    static void expectBoard(const Dump& state, const picture::Picture& expected) {
+        std::vector<std::vector<int>> pieces;
+        std::vector<std::vector<int>> covers;
+        picture::expectedGrids(expected, pieces, covers);
+        EXPECT_EQ(state.pieces, pieces) << "pieces";
+        EXPECT_EQ(state.covers, covers) << "covers";
+    }
+};
