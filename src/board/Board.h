@@ -16,9 +16,12 @@
 //   pieces), DropPlanner (gravity and refill) and TurnCycle (the frame logic, the turn
 //   start, hints, shuffles and the verdict). What is not a move of the player's groups
 //   has its own two: BoosterController (the in-level boosters applied to a piece) and
-//   BonusTime (a won level's moves left turned into line pieces). The board registers the
-//   touch listener and the frame update when it enters the stage, and holds the state
-//   they share.
+//   BonusTime (a won level's moves left turned into line pieces). What changes the board
+//   between moves has three more: ConveyorBelts (belts carrying their pieces on at each
+//   turn start), MovingCells (squares that open the blank beyond them) and BoardSwitch
+//   (when the first of two boards is done, and the announcement of the second; the scene
+//   brings it in through mOnSwitchBoard). The board registers the touch listener and the
+//   frame update when it enters the stage, and holds the state they share.
 //
 // Decisions a reader must know:
 // - Geometry: everything lives in one container node at the board's origin. The centre
@@ -37,7 +40,7 @@
 //   slides in, two boards are alive.
 //
 // Ownership: the Level owns the cells (and outlives the board); the board owns its spawn
-// points, conveyor chains, pending groups and the five mechanism objects; pieces, covers, tiles and
+// points, conveyor chains, pending groups and its mechanism objects; pieces, covers, tiles and
 // markers are nodes owned by their layers, and the board's arrays point at them. A board that goes
 // away hands back the factory's reference of every piece still on it.
 //
