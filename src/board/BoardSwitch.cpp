@@ -12,6 +12,8 @@
 #include "pieces/CandySprite.h"
 #include "play/TargetBar.h"
 
+#include <functional>
+
 namespace {
 
 bool isCrate(CandyAndTargetID id) {
@@ -119,8 +121,10 @@ void BoardSwitch::checkForBoardSwitch() {
     mBoard.mState = Board::BOARD_BUSY;
     RefPtr<Board> board(&mBoard);
     CallFunc* request = CallFunc::create([board] {
-        if (board->mOnSwitchBoard) {
-            board->mOnSwitchBoard();
+        // A copy: the scene forgets the leaving board's callback while it runs.
+        const std::function<void()> switchBoard = board->mOnSwitchBoard;
+        if (switchBoard) {
+            switchBoard();
         }
     });
     TextLabel* step = TargetBar::getInstance()->mStepLabel;
