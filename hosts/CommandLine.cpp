@@ -140,6 +140,7 @@ int CommandLine::parseBot(int argc, char** argv, CommandLineOptions& options, st
             options.assetsDir = value;
         } else if (arg == "--store") {
             options.storePath = value;
+            options.botStoreGiven = true;
         } else if (arg == "--report") {
             options.botReportPath = value;
         } else if (arg == "--policy") {

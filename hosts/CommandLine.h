@@ -45,9 +45,10 @@ struct CommandLineOptions {
     bool botJson = false;
     bool botToGiven = false; // without --to the bot plays to the end of the catalogue
     BotOptions botOptions;
-    int botJobs = 0;           // 0: not given
-    bool botWorker = false;    // started by another bot to play the runs it hands out
-    std::string botReportPath; // --report: the page for level designers, with its boards
+    int botJobs = 0;            // 0: not given
+    bool botWorker = false;     // started by another bot to play the runs it hands out
+    std::string botReportPath;  // --report: the page for level designers, with its boards
+    bool botStoreGiven = false; // --store: one process's progress, so one worker by default
 };
 
 class CommandLine {

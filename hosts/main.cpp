@@ -224,10 +224,11 @@ int runBot(Options& options) {
                      options.botReportPath.c_str(), reportError.c_str());
         return 2;
     }
-    // A store is one process's progress: with one, the bot plays alone unless told.
-    const int jobs = options.botJobs > 0          ? options.botJobs
-                     : !options.storePath.empty() ? 1
-                                                  : availableCores();
+    // A store is one process's progress: with one, the bot plays alone unless told. (By
+    // now storePath is set either way: without --store it is the bot's temporary file.)
+    const int jobs = options.botJobs > 0     ? options.botJobs
+                     : options.botStoreGiven ? 1
+                                             : availableCores();
     const long runs = static_cast<long>(bot.to - bot.from + 1) * bot.runs;
     std::vector<BotLevelStats> stats;
     int status = ScriptRunner::STATUS_OK;

@@ -7,6 +7,8 @@
 #include "script/BotPolicy.h"
 #include "script/LevelBot.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <fstream>
 #include <regex>
@@ -295,6 +297,31 @@ TEST_F(BotTest, WorkersGiveTheTableOfOneProcess) {
         EXPECT_EQ(std::regex_replace(workers.out, wallClock, ""),
                   std::regex_replace(alone.out, wallClock, ""));
     }
+}
+
+TEST_F(BotTest, WithoutJobsTheBotTakesEveryCoreItMayRunOn) {
+    // Each process of the bot says where its assets are with --verbose: the bot, and one
+    // worker for each core this process may use (at most one a run), when there are two.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    const int workers = std::min(CPU_COUNT(&set), 4);
+    const auto processes = [](const std::string& err) {
+        size_t count = 0;
+        for (size_t at = err.find("] assets "); at != std::string::npos;
+             at = err.find("] assets ", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const std::string arguments = "--levels '" + catalogue() + "' --to 2 --runs 2 --json --verbose";
+    const Result byDefault = runBotInWorkers(arguments);
+    ASSERT_EQ(byDefault.status, 0) << byDefault.err;
+    EXPECT_EQ(processes(byDefault.err), workers > 1 ? 1u + workers : 1u) << byDefault.err;
+    // A store is one process's progress: it plays alone.
+    const Result withStore = runBot(arguments);
+    ASSERT_EQ(withStore.status, 0) << withStore.err;
+    EXPECT_EQ(processes(withStore.err), 1u) << withStore.err;
 }
 
 TEST_F(BotTest, BadArgumentsExitWith2) {
