@@ -1,6 +1,7 @@
 #include "engine/core/Ticker.h"
 
 #include <algorithm>
+#include <functional>
 
 Ticker::Update* Ticker::findUpdate(const void* target) {
     for (auto* list : {&mUpdates, &mPendingUpdates}) {
@@ -14,8 +15,12 @@ Ticker::Update* Ticker::findUpdate(const void* target) {
 }
 
 Ticker::Timer* Ticker::findTimer(const void* target, const std::string& key) {
+    return findTimer(target, key, std::hash<std::string>{}(key));
+}
+
+Ticker::Timer* Ticker::findTimer(const void* target, const std::string& key, size_t keyHash) {
     for (Timer& t : mTimers) {
-        if (t.target == target && !t.removed && t.key == key) {
+        if (t.target == target && t.keyHash == keyHash && !t.removed && t.key == key) {
             return &t;
         }
     }
@@ -77,7 +82,8 @@ void Ticker::schedule(const void* target, const std::string& key, float interval
     }
     interval = std::max(interval, 0.0f);
     delay = std::max(delay, 0.0f);
-    if (Timer* t = findTimer(target, key)) {
+    const size_t keyHash = std::hash<std::string>{}(key);
+    if (Timer* t = findTimer(target, key, keyHash)) {
         t->interval = interval;
         t->repeatsLeft = repeat;
         t->callback = std::move(callback);
@@ -85,8 +91,8 @@ void Ticker::schedule(const void* target, const std::string& key, float interval
     }
     // Without a delay the first fire comes one interval from now, like every later one.
     countAdded(target);
-    mTimers.push_back(
-        {target, key, interval, repeat, delay, 0.0f, delay <= 0.0f, std::move(callback), false});
+    mTimers.push_back({target, key, keyHash, interval, repeat, delay, 0.0f, delay <= 0.0f,
+                       std::move(callback), false});
 }
 
 void Ticker::scheduleOnce(const void* target, const std::string& key, float delay,
@@ -218,20 +224,21 @@ void Ticker::compact() {
 void Ticker::update(float dt) {
     ++mRunning;
 
-    // Updates added during this pass wait in mPendingUpdates, so indices stay valid here.
+    // Updates added during this pass wait in mPendingUpdates and removed ones are only
+    // marked, so the list and every callback in it stay where they are: each is called in
+    // place, even one that unschedules itself.
     for (size_t i = 0; i < mUpdates.size(); ++i) {
         const Update& u = mUpdates[i];
-        if (u.removed || mPaused.count(u.target)) {
+        if (u.removed || (!mPaused.empty() && mPaused.count(u.target))) {
             continue;
         }
-        TickCallback callback = u.callback; // the callback may unschedule itself
-        callback(dt);
+        u.callback(dt);
     }
 
     // Timers added during this pass are appended: they first count from the next frame.
     const size_t timerCount = mTimers.size();
     for (size_t i = 0; i < timerCount && i < mTimers.size(); ++i) {
-        if (mTimers[i].removed || mPaused.count(mTimers[i].target)) {
+        if (mTimers[i].removed || (!mPaused.empty() && mPaused.count(mTimers[i].target))) {
             continue;
         }
         Timer& t = mTimers[i];

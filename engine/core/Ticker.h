@@ -72,6 +72,7 @@ private:
     struct Timer {
         const void* target;
         std::string key;
+        size_t keyHash; // compared before the key: a board's timers differ in their last digits
         float interval;
         unsigned repeatsLeft; // REPEAT_FOREVER or the count of fires still owed after the next
         float delay;          // time still to wait before the first fire
@@ -84,6 +85,7 @@ private:
     Update* findUpdate(const void* target);
     void insertUpdate(Update entry);
     Timer* findTimer(const void* target, const std::string& key);
+    Timer* findTimer(const void* target, const std::string& key, size_t keyHash);
     // Book-keeping of live entries per target, so that dropping a target without any (most
     // nodes, when they go) costs one lookup instead of a walk of every schedule.
     void countAdded(const void* target);

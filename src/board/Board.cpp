@@ -211,6 +211,18 @@ void Board::update(float dt) {
     mTurn->update(dt);
 }
 
+bool Board::isEveryCandyAtRest() const {
+    for (int row = 0; row < mRows; ++row) {
+        for (int col = 0; col < mCols; ++col) {
+            const CandySprite* piece = mCandies[row][col];
+            if (piece && piece->moveState > 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 int Board::getWholeCandyState() const {
     int state = 0;
     for (int row = 0; row < mRows; ++row) {

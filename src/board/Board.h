@@ -197,6 +197,8 @@ public:
     BoardSwitch& getBoardSwitch() { return *mBoardSwitch; }
     // The largest moveState of the pieces on the board: 0 when every piece rests.
     int getWholeCandyState() const;
+    // getWholeCandyState() == 0, told at the first piece that moves (asked every frame).
+    bool isEveryCandyAtRest() const;
     // The cell side of one piece's explosion (covers, neighbours, conversion).
     void explodeCandy(CandySprite* piece, ExplosionReason reason, ConvertTo convert,
                       IntVec2 target);

@@ -19,7 +19,7 @@
 #include <algorithm>
 
 bool TouchController::isIdle() const {
-    return !GameState::_isPaused && !GameState::_isEnded && mBoard.getWholeCandyState() == 0;
+    return !GameState::_isPaused && !GameState::_isEnded && mBoard.isEveryCandyAtRest();
 }
 
 CandySprite* TouchController::pieceUnder(const Touch& touch) const {

@@ -75,7 +75,7 @@ bool isCovered(const Cell* cell) {
 } // namespace
 
 bool TurnCycle::isAtRest() const {
-    return mBoard.getWholeCandyState() == 0;
+    return mBoard.isEveryCandyAtRest();
 }
 
 void TurnCycle::resetIdleTimers() {
