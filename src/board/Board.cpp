@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -54,6 +55,22 @@ constexpr float BORDER_ART_HEIGHT = 100.0f;
 // getInBoardPos truncates toward zero; values far off the grid are held here first, so
 // that the conversion to int is always defined.
 constexpr float FAR_OFF_GRID = 1000000.0f;
+
+// The outline's layer. Nothing of the game reads the outline, so while the stage draws
+// nothing (the level bot) it is only asked for, and made when a frame first draws the board.
+class OutlineLayer : public Node {
+public:
+    std::function<void()> build;
+    bool pending = false;
+
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override {
+        if (pending && build) {
+            pending = false;
+            build();
+        }
+        Node::visit(renderer, parentToWorld);
+    }
+};
 
 // Gives back the factory's reference of every piece in the tree under `node`.
 void releasePieceReferences(Node* node) {
@@ -353,7 +370,10 @@ void Board::buildLayers() {
         return layer;
     };
     mTileLayer = makeLayer(Z_TILE);
-    mBorderLayer = makeLayer(Z_BORDER);
+    auto* outline = createAutoreleased<OutlineLayer>();
+    outline->build = [this] { buildBorders(); };
+    mContainer->addChild(outline, Z_BORDER);
+    mBorderLayer = outline;
     mMarkerLayer = makeLayer(Z_MARKER);
     mConvertLayer = makeLayer(Z_CONVERT);
     mPieceLayer = makeLayer(Z_PIECE);
@@ -657,6 +677,14 @@ void Board::setBorders() {
         return;
     }
     mBorderLayer->removeAllChildrenWithCleanup(true);
+    auto* outline = static_cast<OutlineLayer*>(mBorderLayer);
+    outline->pending = !Stage::getInstance().isDrawingEnabled();
+    if (!outline->pending) {
+        buildBorders();
+    }
+}
+
+void Board::buildBorders() {
     auto empty = [this](int row, int col) {
         const Cell* cell = getCell(row, col);
         return !cell || cell->mIsBlank ? 1 : 0;

@@ -157,7 +157,8 @@ public:
     // whether it lies on the grid; points less than a cell beyond the top or left edge
     // still map to row or column 0.
     bool getInBoardPos(const Vec2& point, IntVec2* out) const;
-    // Rebuilds the outline in the border layer from the board's current shape.
+    // Rebuilds the outline in the border layer from the board's current shape; while the
+    // stage draws nothing it is made at the first frame that draws the board instead.
     void setBorders();
     // Draws the background tile of (row, col), which also opens the pieces' clip there.
     void addCellTile(int row, int col);
@@ -319,6 +320,8 @@ protected:
     ~Board() override;
 
 private:
+    // What setBorders makes: a BorderCell for every playable cell.
+    void buildBorders();
     static Board* _instance;
 
     // Undoes a build: hands back the pieces' references, drops layers and spawn points.

@@ -155,4 +155,28 @@ TEST_F(BorderCellTest, TheBoardFramesEachPlayableCell) {
     }
 }
 
+TEST_F(BorderCellTest, UnwatchedTheOutlineIsMadeAtTheFirstDrawnFrame) {
+    // The level bot draws nothing: its boards make no outline, until a frame draws them.
+    Stage::getInstance().setDrawingEnabled(false);
+    Board* board = buildBoard("features.json", 0);
+    step(3);
+    EXPECT_EQ(board->mBorderLayer->getChildrenCount(), 0u);
+    board->setBorders(); // asked again (a moved cell), still unwatched
+    step(1);
+    EXPECT_EQ(board->mBorderLayer->getChildrenCount(), 0u);
+
+    Stage::getInstance().setDrawingEnabled(true);
+    step(1);
+    ASSERT_EQ(board->mBorderLayer->getChildrenCount(), 34u);
+    for (Node* node : board->mBorderLayer->getChildren()) {
+        auto* border = dynamic_cast<BorderCell*>(node);
+        ASSERT_NE(border, nullptr);
+        IntVec2 at;
+        ASSERT_TRUE(board->getInBoardPos(border->getPosition(), &at));
+        EXPECT_FALSE(board->getCell(at.row, at.col)->mIsBlank);
+    }
+    step(1);
+    EXPECT_EQ(board->mBorderLayer->getChildrenCount(), 34u) << "made once";
+}
+
 } // namespace
