@@ -11,7 +11,7 @@
 #include "meta/GameState.h"
 #include "meta/GameWinDialog.h"
 #include "meta/LevelTaskDialog.h"
-#include "meta/MapPlaceholderScene.h"
+#include "meta/LevelSelectScene.h"
 #include "meta/OpenLevelDialog.h"
 #include "meta/OutOfMoveDialog.h"
 #include "meta/SettingDialog.h"
@@ -110,7 +110,7 @@ void offerLevel(Node* parent, int number) {
 // What the play scene's way out does: a new level map, through a one-second fade.
 void leaveForMap() {
     Stage::getInstance().replaceScene(
-        FadeTransition::create(MAP_FADE_TIME, MapPlaceholderScene::createScene()));
+        FadeTransition::create(MAP_FADE_TIME, LevelSelectScene::createScene()));
 }
 
 int levelNumber(const TargetBar* bar) {

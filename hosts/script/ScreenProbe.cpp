@@ -7,6 +7,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/ScrollView.h"
+#include "meta/LevelSelectScene.h"
 #include "meta/PressAnimation.h"
 #include "script/BoardProbe.h"
 
@@ -138,6 +140,24 @@ std::string ScreenProbe::whyNotSettled(bool boardToo) {
     }
     if (!bumped.empty()) {
         return bumped + " is pressed and has yet to act";
+    }
+    // A flung road or list glides on (and springs back past its ends) for a while.
+    std::string gliding;
+    if (Scene* scene = getShownScene()) {
+        walkInDrawingOrder(scene, [&gliding](Node* node) {
+            const auto* view = dynamic_cast<const ScrollView*>(node);
+            if (gliding.empty() && view && (view->isMoving() || view->isDragging())) {
+                gliding = view->getName().empty() ? "a scroll view" : view->getName();
+            }
+            return gliding.empty();
+        });
+    }
+    if (!gliding.empty()) {
+        return gliding + " still scrolls";
+    }
+    if (const LevelSelectScene* map = LevelSelectScene::_instance;
+        map && map->isRunning() && map->isMarkerMoving()) {
+        return "the map's marker walks to level " + std::to_string(map->getMarkerLevel());
     }
     if (boardToo && Board::getInstance() && !BoardProbe::isBoardAtRest() &&
         BoardProbe::getVerdict() == BoardProbe::VERDICT_NONE) {

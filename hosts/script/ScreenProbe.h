@@ -16,8 +16,9 @@
 //   of the scene outside every dialog when none is open: that is where a finger's touch
 //   goes, since an open dialog takes every touch below it.
 // - Settled: no scene change waits, no fade runs, no dialog slides in or out, no button
-//   bumps before it acts (PressAnimation), and the board, if there is one, is at rest or
-//   has decided the level (BoardProbe).
+//   bumps before it acts (PressAnimation), no scroll view is dragged or glides, the map's
+//   marker is not walking to a new top level, and the board, if there is one, is at rest
+//   or has decided the level (BoardProbe).
 //
 // Ownership: holds nothing; every call reads the stage as it is.
 #pragma once

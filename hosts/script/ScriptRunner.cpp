@@ -10,11 +10,14 @@
 #include "engine/core/Stage.h"
 #include "engine/event/InputRouter.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Control.h"
 #include "level/BoosterType.h"
 #include "level/LevelManager.h"
 #include "meta/GameData.h"
 #include "meta/GameState.h"
+#include "meta/LevelButton.h"
+#include "meta/LevelSelectScene.h"
 #include "pieces/CandySprite.h"
 #include "play/BoosterBar.h"
 #include "play/LevelViewScene.h"
@@ -49,6 +52,24 @@ struct PhaseName {
     const char* name;
     TouchPhase phase;
 };
+
+// A drag of the map moves the finger this far at most in one stroke, this far each frame,
+// and holds it still this many frames before lifting it, so the road does not glide on.
+constexpr float kStrokeLength = 800.0f;
+constexpr float kStrokeStep = 40.0f;
+constexpr int kStrokeHold = 10;
+// Where strokes start: up from low on the screen, down from high on it, in the middle,
+// clear of the buttons over the map.
+constexpr float kStrokeX = 360.0f;
+constexpr float kStrokeLow = 280.0f;
+constexpr float kStrokeHigh = 1080.0f;
+// map-level presses a button only once it lies this far inside the view, clear of the
+// buttons over the map; it scrolls it to the middle.
+constexpr float kClearBottom = 220.0f;
+constexpr float kClearTop = 1060.0f;
+constexpr float kViewMiddle = 640.0f;
+constexpr int kMaxStrokes = 4000;
+constexpr long kMaxScroll = 1000000;
 
 // Far enough for any game: the last second of the year 9999.
 constexpr long kMaxUnixSeconds = 253402300799L;
@@ -165,6 +186,8 @@ const ScriptRunner::Command ScriptRunner::szCommands[] = {
     {"open", 1, "NAME [ARGUMENT]", &ScriptRunner::doOpen, true},
     {"open", 2, "NAME [ARGUMENT]", &ScriptRunner::doOpen, true},
     {"answer", 2, "METHOD true|false", &ScriptRunner::doAnswer, false},
+    {"map-level", 1, "N", &ScriptRunner::doMapLevel, true},
+    {"scroll", 1, "DY", &ScriptRunner::doScroll, true},
 };
 
 ScriptRunner::ScriptRunner(std::ostream& out, std::ostream& err) : mOut(out), mErr(err) {}
@@ -706,6 +729,137 @@ bool ScriptRunner::doButton(const Words& words) {
     return stepUntilSettled(true, "button");
 }
 
+LevelSelectScene* ScriptRunner::findMap(const std::string& what) {
+    LevelSelectScene* map = LevelSelectScene::_instance;
+    if (!map || !map->isRunning() || ScreenProbe::getSceneName() != LevelSelectScene::SCENE_NAME) {
+        fail(STATUS_SCRIPT_ERROR,
+             what + ": the level map is not on screen (the screen is " + ScreenProbe::getSceneName() +
+                 ")");
+        return nullptr;
+    }
+    const std::vector<Popup*> open = ScreenProbe::getDialogs(true);
+    if (!open.empty()) {
+        fail(STATUS_SCRIPT_ERROR, what + ": dialog " + open.back()->getLayoutName() +
+                                      " is open over the map (close it first)");
+        return nullptr;
+    }
+    return map;
+}
+
+bool ScriptRunner::strokeMap(float dy) {
+    const float start = dy >= 0.0f ? kStrokeLow : kStrokeHigh;
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(dy) / kStrokeStep)));
+    mHost.scheduleTouch(mHost.getFrame(), TouchPhase::Began, Vec2(kStrokeX, start));
+    mHost.runFrames(1);
+    for (int i = 1; i <= steps; ++i) {
+        mHost.scheduleTouch(mHost.getFrame(), TouchPhase::Moved,
+                            Vec2(kStrokeX, start + dy * static_cast<float>(i) / steps));
+        mHost.runFrames(1);
+    }
+    mHost.runFrames(kStrokeHold);
+    mHost.scheduleTouch(mHost.getFrame(), TouchPhase::Ended, Vec2(kStrokeX, start + dy));
+    mHost.runFrames(1);
+    return stepUntilSettled(false, "scroll") && checkInvariants();
+}
+
+bool ScriptRunner::doScroll(const Words& words) {
+    long dy = 0;
+    if (!readNumber(words, 1, -kMaxScroll, kMaxScroll, dy)) {
+        return false;
+    }
+    if (mTouchDown) {
+        return fail(STATUS_SCRIPT_ERROR, "scroll: a touch is still down (release it first)");
+    }
+    if (!stepUntilSettled(false, "scroll") || !findMap("scroll")) {
+        return false;
+    }
+    // The view moves with the finger: a finger moving up shows the road further up.
+    for (long left = dy; left != 0;) {
+        const long stroke = std::clamp(left, -static_cast<long>(kStrokeLength),
+                                       static_cast<long>(kStrokeLength));
+        if (framesLeft() < static_cast<uint64_t>(kStrokeLength / kStrokeStep + kStrokeHold + 2)) {
+            return fail(STATUS_SCRIPT_ERROR, "scroll: the script has no frames left to drag in");
+        }
+        if (!strokeMap(static_cast<float>(stroke))) {
+            return false;
+        }
+        left -= stroke;
+    }
+    return stepUntilSettled(true, "scroll");
+}
+
+bool ScriptRunner::doMapLevel(const Words& words) {
+    long number = 0;
+    if (!readNumber(words, 1, 1, kMaxLevelNumber, number)) {
+        return false;
+    }
+    if (mTouchDown) {
+        return fail(STATUS_SCRIPT_ERROR, "map-level: a touch is still down (release it first)");
+    }
+    if (!stepUntilSettled(false, "map-level")) {
+        return false;
+    }
+    LevelSelectScene* map = findMap("map-level");
+    if (!map) {
+        return false;
+    }
+    const int level = static_cast<int>(number);
+    const int count = LevelManager::getInstance()->getLevelCount();
+    if (level > count) {
+        return fail(STATUS_SCRIPT_ERROR, "map-level: there is no level " + std::to_string(level) +
+                                             " (the catalogue has " + std::to_string(count) + ")");
+    }
+    const int top = GameData::getInstance()->getTopLevel();
+    if (level > top) {
+        return fail(STATUS_SCRIPT_ERROR, "map-level: level " + std::to_string(level) +
+                                             " is locked (the top level is " + std::to_string(top) +
+                                             ")");
+    }
+    Button* button = nullptr;
+    Vec2 centre;
+    for (int stroke = 0;; ++stroke) {
+        // Where the button is on screen now, or would be when no segment shows it yet.
+        float y = map->getOffsetForLevel(level) - map->getScrollY();
+        const LevelButton* slot = map->findLevelButton(level);
+        button = slot ? slot->getButton() : nullptr;
+        if (button && button->isRunning()) {
+            const Size& size = button->getContentSize();
+            centre = button->convertToWorldSpace(Vec2(size.width * 0.5f, size.height * 0.5f));
+            y = centre.y;
+        }
+        if (button && y >= kClearBottom && y <= kClearTop) {
+            break;
+        }
+        if (stroke == kMaxStrokes) {
+            return fail(STATUS_GAME_FAULT, "map-level: level " + std::to_string(level) +
+                                               "'s button never came on screen (it is at " +
+                                               std::to_string(y) + ")");
+        }
+        const float before = map->getScrollY();
+        const float dy = std::clamp(kViewMiddle - y, -kStrokeLength, kStrokeLength);
+        if (!strokeMap(dy)) {
+            return false;
+        }
+        if (std::fabs(map->getScrollY() - before) < 1.0f) {
+            return fail(STATUS_GAME_FAULT, "map-level: the road does not scroll to level " +
+                                               std::to_string(level) + " (its button is at " +
+                                               std::to_string(y) + ")");
+        }
+    }
+    mHost.scheduleTouch(mHost.getFrame(), TouchPhase::Began, centre);
+    mHost.runFrames(1);
+    const bool reached = button->isPressed();
+    mHost.scheduleTouch(mHost.getFrame(), TouchPhase::Ended, centre);
+    mHost.runFrames(1);
+    if (!reached) {
+        return fail(STATUS_GAME_FAULT, "map-level: the touch at (" + std::to_string(centre.x) +
+                                           ", " + std::to_string(centre.y) + ") did not reach level " +
+                                           std::to_string(level) + "'s button: something above it "
+                                                                   "took it");
+    }
+    return stepUntilSettled(true, "map-level");
+}
+
 bool ScriptRunner::doSettle(const Words&) {
     if (mTouchDown) {
         return fail(STATUS_SCRIPT_ERROR, "settle: a touch is still down (release it first)");
@@ -906,7 +1060,14 @@ TavronaApp& ScriptRunner::app() {
 }
 
 bool ScriptRunner::checkInvariants() {
-    const std::string violation = BoardProbe::findViolation(BoardProbe::isBoardAtRest());
+    std::string violation = BoardProbe::findViolation(BoardProbe::isBoardAtRest());
+    const LevelSelectScene* map = LevelSelectScene::_instance;
+    if (violation.empty() && map && map->isRunning()) {
+        violation = map->findRoadFault();
+        if (!violation.empty()) {
+            violation = "the map's road: " + violation;
+        }
+    }
     if (violation.empty()) {
         return true;
     }

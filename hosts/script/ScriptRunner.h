@@ -66,6 +66,13 @@
 //                      the running scene or on a plain one, and waits until it is in place
 //   answer METHOD true|false   what the local Java side answers to a yes/no question
 //                      ("isUseIab", "hasInterstitial", "hasRewardVideoAds", ...)
+//   map-level N        on the level map: drags the road until level N's button is on
+//                      screen, clear of the buttons over it, and presses it; a level that is
+//                      locked or beyond the catalogue is a script error
+//   scroll DY          on the level map: drags the road DY design points (y up: a positive
+//                      DY moves it up the screen, bringing the levels below into view; a
+//                      negative one shows the levels above), in strokes that end with the
+//                      finger still, so the road does not glide on
 //   dump               the live state as JSON
 //   dump-level N       level N of the catalogue, decoded, as JSON
 //   at FRAME [COMMAND] step frames until FRAME frames have run since the last `level`
@@ -89,6 +96,7 @@
 #include <string>
 #include <vector>
 
+class LevelSelectScene;
 class TavronaApp;
 
 // ScriptRunner: one script run over the process-wide stage and catalogue.
@@ -196,6 +204,8 @@ private:
     bool doForeground(const Words& words);
     bool doGrant(const Words& words);
     bool doClock(const Words& words);
+    bool doMapLevel(const Words& words);
+    bool doScroll(const Words& words);
 
     // Parses words[index] as an integer from `low` to `high`; a script error otherwise.
     bool readNumber(const Words& words, size_t index, long low, long high, long& value);
@@ -210,6 +220,13 @@ private:
     // Steps frames until the screen has settled; with `boardToo` false, only until no
     // scene change, fade or dialog slide runs. `what` names the command in messages.
     bool stepUntilSettled(bool boardToo, const std::string& what);
+    // The level map when it is on screen with no dialog over it; else a script error
+    // naming `what`, and null.
+    LevelSelectScene* findMap(const std::string& what);
+    // One drag of the map through the real touch path: the finger moves `dy` points (up
+    // when positive), holds still so the road does not glide on, lifts, and the screen
+    // settles.
+    bool strokeMap(float dy);
     // The app object: the host's, or one of the runner's own when the host made none.
     TavronaApp& app();
     bool checkInvariants();

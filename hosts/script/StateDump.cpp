@@ -9,6 +9,7 @@
 #include "level/LevelManager.h"
 #include "meta/GameData.h"
 #include "meta/GameState.h"
+#include "meta/LevelSelectScene.h"
 #include "meta/ResultDialog.h"
 #include "pieces/CandySprite.h"
 #include "play/BoosterBar.h"
@@ -113,6 +114,27 @@ void writeProgress(JsonWriter& out, uint64_t frame) {
     }
 }
 
+// On the level map: the level its marker stands on, the first and last level whose
+// buttons are on screen, and how far up the road the view is scrolled (design points).
+void writeMap(JsonWriter& out) {
+    const LevelSelectScene* map = LevelSelectScene::_instance;
+    if (!map || ScreenProbe::getSceneName() != LevelSelectScene::SCENE_NAME) {
+        return;
+    }
+    out.Key("mapTop");
+    out.Int(map->getMarkerLevel());
+    out.Key("mapLevels");
+    out.StartArray();
+    const std::vector<int> levels = map->getLevelsOnScreen();
+    if (!levels.empty()) {
+        out.Int(levels.front());
+        out.Int(levels.back());
+    }
+    out.EndArray();
+    out.Key("mapScroll");
+    out.Int(static_cast<int>(std::lround(map->getScrollY())));
+}
+
 } // namespace
 
 std::string StateDump::dumpState(uint64_t frame) {
@@ -154,6 +176,7 @@ std::string StateDump::dumpState(uint64_t frame) {
     if (!board) {
         // Every other field is the board's or the level's on it.
         writeProgress(out, frame);
+        writeMap(out);
         out.EndObject();
         return buffer.GetString();
     }

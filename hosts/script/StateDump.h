@@ -9,7 +9,9 @@
 // the frame and the player's progress are always there. The level's and the board's
 // fields are there only while a board is on screen: on the loading screen, the start
 // screen or the map they would be defaults that mean nothing, and a reader would take
-// them for a board.
+// them for a board. On the level map three fields of its own follow the progress:
+// "mapTop" (the level the marker stands on), "mapLevels" (the first and last level whose
+// buttons are on screen) and "mapScroll" (how far up the road the view is, in points).
 //
 // Ownership: holds nothing; it reads the stage, the live board, the current level, the
 // target bar and the game flags when called. Without a current level the level fields

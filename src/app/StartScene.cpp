@@ -14,7 +14,7 @@
 #include "level/LevelManager.h"
 #include "meta/GameData.h"
 #include "meta/GameState.h"
-#include "meta/MapPlaceholderScene.h"
+#include "meta/LevelSelectScene.h"
 #include "play/LevelViewScene.h"
 #include "play/SoundManager.h"
 
@@ -115,7 +115,7 @@ void StartScene::onPlay() {
         }
         SoundManager::playBgMusic(SoundManager::MUSIC_PLAY);
     } else {
-        next = MapPlaceholderScene::createScene();
+        next = LevelSelectScene::createScene();
     }
     mLeaving = true;
     Stage::getInstance().replaceScene(FadeTransition::create(FADE_DURATION, next));

@@ -45,19 +45,21 @@ TEST_F(LaunchTest, ANewPlayerGoesFromTheStartScreenStraightIntoLevelOne) {
 
 TEST_F(LaunchTest, AReturningPlayerGoesToTheMapAndPicksALevelThere) {
     const Result result = run("grant top-level 3\nlaunch\nbutton btnPlay\ndump\n"
-                              "button btnLevel2\ndump\n");
+                              "map-level 2\ndump\nbutton btn_play\ndump\n");
     ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
     const std::string map = line(result.out, 0);
     EXPECT_EQ(field(map, "scene"), "\"map\"");
     EXPECT_EQ(field(map, "music"), "true");
-    EXPECT_EQ(field(line(result.out, 1), "level"), "2");
+    EXPECT_EQ(field(map, "mapTop"), "3");
+    // The level's button opens its dialog; its play button the level.
+    EXPECT_EQ(field(line(result.out, 1), "dialogs"), "[\"OpenLevelDlg\"]");
+    EXPECT_EQ(field(line(result.out, 2), "level"), "2");
 
     // Only the unlocked levels are offered.
     freshStage();
-    const Result locked = run("grant top-level 3\nlaunch\nbutton btnPlay\nbutton btnLevel4\n");
+    const Result locked = run("grant top-level 3\nlaunch\nbutton btnPlay\nmap-level 4\n");
     EXPECT_EQ(locked.status, ScriptRunner::STATUS_SCRIPT_ERROR);
-    EXPECT_NE(locked.err.find("the map scene has no button 'btnLevel4'; its buttons: btnLevel1, "
-                              "btnLevel2, btnLevel3"),
+    EXPECT_NE(locked.err.find("map-level: level 4 is locked (the top level is 3)"),
               std::string::npos)
         << locked.err;
 }

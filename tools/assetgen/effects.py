@@ -513,9 +513,10 @@ def wave():
 
 def top_mark():
     lay = Layout()
+    # The pin's tip rests on the top of the 96-point level button it stands on.
     marker = lay.sprite("marker", "images/plist/map/marker.png", additive=False,
-                        position=(0, 10))
-    bob(lay, marker, 60, 14, (0, 10))
+                        position=(0, 90))
+    bob(lay, marker, 60, 14, (0, 90))
     return lay
 
 

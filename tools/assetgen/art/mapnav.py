@@ -262,3 +262,146 @@ def draw_tree(ctx, w, h, kind="round"):
         gloss(ctx, crown, 2.4)
     else:
         raise ValueError("unknown tree %r" % kind)
+
+
+# --- The level map's road and land ---------------------------------------------------------
+# The map is drawn from a few plain shapes (a square, a disc, a soft hill) that its layout
+# tints, stretches and turns, plus the scenery below, all on one atlas page: the whole
+# scrolling road, its buttons and their numbers then draw as one batch.
+
+@drawer("map_fill", (16, 16))
+def draw_map_fill(ctx, w, h):
+    """A white square: stretched and tinted, a field of ground or a stretch of road."""
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.paint()
+
+
+@drawer("map_disc", (64, 64))
+def draw_map_disc(ctx, w, h):
+    """A white disc: tinted, the rounded joints of the road and its dashes."""
+    ctx.arc(w / 2, h / 2, min(w, h) / 2 - 1, 0, 2 * math.pi)
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.fill()
+
+
+@drawer("map_hill", (256, 128))
+def draw_map_hill(ctx, w, h):
+    """A soft white mound, lit on top: tinted, the rolling land beside the road."""
+    ctx.save()
+    ctx.translate(w / 2, h / 2)
+    ctx.scale(w / 2 - 2, h / 2 - 2)
+    ctx.arc(0, 0, 1, 0, 2 * math.pi)
+    ctx.restore()
+    ctx.set_source(radial(w / 2, h * 0.35, 0, w / 2, [(0, (255, 255, 255), 1), (0.75, (236, 236, 236), 1),
+                                                       (0.97, (214, 214, 214), 1), (1, (214, 214, 214), 0)]))
+    ctx.fill()
+
+
+@drawer("level_star", (36, 36))
+def draw_level_star(ctx, w, h):
+    """A star earned on a level, above its button on the map."""
+    star_shape(ctx, w / 2, h / 2 + 1, min(w, h) * 0.45, True)
+
+
+@drawer("flower", (44, 44))
+def draw_flower(ctx, w, h, colour=(0xFF, 0x6E, 0xA8)):
+    cx, cy, r = w / 2, h / 2, min(w, h) * 0.2
+    for i in range(5):
+        a = i * 2 * math.pi / 5 - math.pi / 2
+        petal = Ellipse(cx + math.cos(a) * r * 1.1, cy + math.sin(a) * r * 1.1, r * 0.95, r * 0.95)
+        glossy(ctx, petal, tuple(colour), rim=1.2, shadow=False, highlight=False)
+    glossy(ctx, Ellipse(cx, cy, r * 0.75, r * 0.75), GOLD, rim=1.2, shadow=False)
+
+
+@drawer("bush", (120, 80))
+def draw_bush(ctx, w, h):
+    for x, y, r in ((0.28, 0.62, 0.3), (0.72, 0.62, 0.3), (0.5, 0.45, 0.38)):
+        glossy(ctx, Ellipse(w * x, h * y, h * r * 1.25, h * r), (0x3D, 0xBE, 0x4E), rim=2,
+               shadow=False, highlight=False)
+    for x, y in ((0.35, 0.4), (0.6, 0.35), (0.75, 0.55)):
+        ctx.arc(w * x, h * y, 4, 0, 2 * math.pi)
+        ctx.set_source_rgba(*unit((0xE8, 0x45, 0x3C)))
+        ctx.fill()
+
+
+@drawer("candy_cane", (60, 130))
+def draw_candy_cane(ctx, w, h):
+    """A candy cane stuck in the ground."""
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+
+    def path():
+        ctx.move_to(w * 0.55, h - 8)
+        ctx.line_to(w * 0.55, h * 0.3)
+        ctx.arc_negative(w * 0.35, h * 0.3, w * 0.2, 0, math.pi)
+
+    path()
+    ctx.set_source_rgba(*unit((0x9A, 0x1E, 0x1E)))
+    ctx.set_line_width(16)
+    ctx.stroke()
+    path()
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.set_line_width(12)
+    ctx.stroke()
+    ctx.set_dash([8, 8])
+    path()
+    ctx.set_source_rgba(*unit((0xE8, 0x45, 0x3C)))
+    ctx.set_line_width(12)
+    ctx.stroke()
+
+
+@drawer("map_lock", (440, 240))
+def draw_map_lock(ctx, w, h):
+    """The bank of cloud that closes the road above the last level the map reaches, with a
+    padlock: what lies beyond opens with the next block of levels."""
+    for x, y, r in ((0.18, 0.62, 0.3), (0.38, 0.5, 0.42), (0.62, 0.5, 0.42), (0.82, 0.62, 0.3),
+                    (0.5, 0.72, 0.34)):
+        ctx.arc(w * x, h * y, h * r, 0, 2 * math.pi)
+        ctx.set_source(radial(w * x, h * y - h * r * 0.3, 0, h * r * 1.1,
+                              [(0, (255, 255, 255), 1), (0.8, (238, 244, 255), 1), (1, (214, 226, 246), 1)]))
+        ctx.fill()
+    cx, cy, r = w / 2, h * 0.5, h * 0.2
+    ctx.new_sub_path()
+    ctx.arc(cx, cy - r * 0.25, r * 0.62, math.pi, 0)
+    ctx.set_source_rgba(*unit((0x80, 0x86, 0x98)))
+    ctx.set_line_width(r * 0.28)
+    ctx.stroke()
+    body = RoundRect(cx - r, cy - r * 0.25, r * 2, r * 1.5, r * 0.3)
+    glossy(ctx, body, GOLD, rim=3, rim_colour=(0xA8, 0x62, 0x00))
+    ctx.arc(cx, cy + r * 0.35, r * 0.2, 0, 2 * math.pi)
+    ctx.set_source_rgba(*unit((0x6A, 0x3A, 0x00)))
+    ctx.fill()
+    ctx.rectangle(cx - r * 0.07, cy + r * 0.4, r * 0.14, r * 0.4)
+    ctx.fill()
+
+
+@drawer("start_house", (260, 230))
+def draw_start_house(ctx, w, h):
+    """The candy cottage the road starts at."""
+    wall = RoundRect(w * 0.18, h * 0.42, w * 0.64, h * 0.5, 8)
+    glossy(ctx, wall, (0xFF, 0xE4, 0xB8), rim=3, rim_colour=(0x9C, 0x62, 0x38))
+    roof = Polygon([(w * 0.08, h * 0.46), (w * 0.5, h * 0.08), (w * 0.92, h * 0.46)], 10)
+    glossy(ctx, roof, (0xFF, 0x6E, 0xA8), rim=3)
+    ctx.save()
+    roof.path(ctx, 3)
+    ctx.clip()
+    ctx.set_source_rgba(1, 1, 1, 0.9)
+    ctx.set_line_width(7)
+    for k in range(-4, 6):
+        ctx.move_to(w * (0.1 + k * 0.12), h * 0.5)
+        ctx.line_to(w * (0.3 + k * 0.12), h * 0.05)
+    ctx.stroke()
+    ctx.restore()
+    door = RoundRect(w * 0.42, h * 0.62, w * 0.16, h * 0.3, w * 0.08)
+    glossy(ctx, door, (0x9C, 0x62, 0x38), rim=2, shadow=False, highlight=False)
+    for x in (0.27, 0.73):
+        window = Ellipse(w * x, h * 0.64, w * 0.07, w * 0.07)
+        glossy(ctx, window, (0x8E, 0xDC, 0xFF), rim=3, shadow=False, rim_colour=(0xFF, 0xFF, 0xFF))
+    for i, colour in enumerate(((0xE8, 0x45, 0x3C), (0x3D, 0xBE, 0x4E), (0x2E, 0x8C, 0xEB), (0xF8, 0xC6, 0x30))):
+        glossy(ctx, Ellipse(w * (0.3 + i * 0.13), h * 0.47, 8, 8), colour, rim=1.5, shadow=False)
+
+
+@drawer("map_dot", (28, 28))
+def draw_map_dot(ctx, w, h):
+    """The red dot on a map button that says something waits there."""
+    glossy(ctx, Ellipse(w / 2, h / 2, w / 2 - 3, h / 2 - 3), (0xF0, 0x4A, 0x4A), rim=2.5,
+           rim_colour=(0xFF, 0xFF, 0xFF))

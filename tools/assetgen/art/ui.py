@@ -193,6 +193,44 @@ def _icon(ctx, cx, cy, r, icon):
         ctx.close_path()
         ctx.set_source_rgba(*unit(UI_GREEN))
         ctx.fill()
+    elif icon == "star":
+        pts = [(cx + x * r * 1.05, cy + y * r * 1.05) for x, y in star_points(5, 1.0, 0.48)]
+        rounded_polygon(ctx, pts, r * 0.08)
+        _white(ctx, 3)
+    elif icon == "gift":
+        box = RoundRect(cx - r * 0.85, cy - r * 0.15, r * 1.7, r * 1.05, r * 0.12)
+        lid = RoundRect(cx - r, cy - r * 0.5, r * 2, r * 0.4, r * 0.1)
+        for part in (box, lid):
+            part.path(ctx)
+            _white(ctx, 3)
+        ctx.rectangle(cx - r * 0.16, cy - r * 0.5, r * 0.32, r * 1.4)
+        ctx.set_source_rgba(*unit(UI_RED))
+        ctx.fill()
+        for side in (-1, 1):
+            ctx.save()
+            ctx.translate(cx + side * r * 0.36, cy - r * 0.72)
+            ctx.scale(r * 0.36, r * 0.22)
+            ctx.arc(0, 0, 1, 0, 2 * math.pi)
+            ctx.restore()
+            ctx.set_source_rgba(*unit(UI_RED))
+            ctx.fill()
+    elif icon == "calendar":
+        page = RoundRect(cx - r * 0.9, cy - r * 0.75, r * 1.8, r * 1.7, r * 0.2)
+        page.path(ctx)
+        _white(ctx, 3)
+        ctx.rectangle(cx - r * 0.9, cy - r * 0.75, r * 1.8, r * 0.45)
+        ctx.set_source_rgba(*unit(UI_RED))
+        ctx.fill()
+        for x in (-0.45, 0.45):
+            ctx.rectangle(cx + x * r - r * 0.08, cy - r * 0.95, r * 0.16, r * 0.4)
+            ctx.set_source_rgba(0.3, 0.3, 0.4, 1)
+            ctx.fill()
+        ctx.set_source_rgba(*unit(UI_BLUE))
+        for row in range(2):
+            for col in range(3):
+                ctx.rectangle(cx - r * 0.62 + col * r * 0.46, cy - r * 0.12 + row * r * 0.42,
+                              r * 0.32, r * 0.28)
+        ctx.fill()
     else:
         raise ValueError("unknown icon %r" % icon)
 
