@@ -176,8 +176,8 @@ bool LevelSelectScene::init() {
             return y >= CLEAR_BOTTOM && y <= CLEAR_TOP;
         };
         const float highest = std::max(0.0f, mContentHeight - VIEW_HEIGHT);
-        if (current && clear(current->mLevelId) && clear(mMarkerLevel) && scroll >= 0.0f &&
-            scroll <= highest) {
+        if (current && clear(current->mLevelId) && (!isMarkerMoving() || clear(mMarkerLevel)) &&
+            scroll >= 0.0f && scroll <= highest) {
             mScrollView->setContentOffset(Vec2(0.0f, -scroll));
         }
     }

@@ -24,6 +24,7 @@
 #include "engine/ui/EmbedNode.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/ProgressBar.h"
+#include "engine/ui/ScrollList.h"
 #include "engine/ui/Timeline.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +276,7 @@ TEST_F(AssetTreeTest, DialogLayoutsHaveEveryNodeTheGameLooksUpOfItsKind) {
         {"CheckBox", [](Node* node) { return dynamic_cast<CheckBox*>(node) != nullptr; }},
         {"Embed", [](Node* node) { return dynamic_cast<EmbedNode*>(node) != nullptr; }},
         {"ProgressBar", [](Node* node) { return dynamic_cast<ProgressBar*>(node) != nullptr; }},
+        {"ScrollList", [](Node* node) { return dynamic_cast<ScrollList*>(node) != nullptr; }},
     };
     std::string missing;
     for (const std::string& entry : mManifest["node"]) {
