@@ -732,9 +732,8 @@ bool ScriptRunner::doButton(const Words& words) {
 LevelSelectScene* ScriptRunner::findMap(const std::string& what) {
     LevelSelectScene* map = LevelSelectScene::_instance;
     if (!map || !map->isRunning() || ScreenProbe::getSceneName() != LevelSelectScene::SCENE_NAME) {
-        fail(STATUS_SCRIPT_ERROR,
-             what + ": the level map is not on screen (the screen is " + ScreenProbe::getSceneName() +
-                 ")");
+        fail(STATUS_SCRIPT_ERROR, what + ": the level map is not on screen (the screen is " +
+                                      ScreenProbe::getSceneName() + ")");
         return nullptr;
     }
     const std::vector<Popup*> open = ScreenProbe::getDialogs(true);
@@ -775,8 +774,8 @@ bool ScriptRunner::doScroll(const Words& words) {
     }
     // The view moves with the finger: a finger moving up shows the road further up.
     for (long left = dy; left != 0;) {
-        const long stroke = std::clamp(left, -static_cast<long>(kStrokeLength),
-                                       static_cast<long>(kStrokeLength));
+        const long stroke =
+            std::clamp(left, -static_cast<long>(kStrokeLength), static_cast<long>(kStrokeLength));
         if (framesLeft() < static_cast<uint64_t>(kStrokeLength / kStrokeStep + kStrokeHold + 2)) {
             return fail(STATUS_SCRIPT_ERROR, "scroll: the script has no frames left to drag in");
         }
@@ -853,9 +852,10 @@ bool ScriptRunner::doMapLevel(const Words& words) {
     mHost.runFrames(1);
     if (!reached) {
         return fail(STATUS_GAME_FAULT, "map-level: the touch at (" + std::to_string(centre.x) +
-                                           ", " + std::to_string(centre.y) + ") did not reach level " +
-                                           std::to_string(level) + "'s button: something above it "
-                                                                   "took it");
+                                           ", " + std::to_string(centre.y) +
+                                           ") did not reach level " + std::to_string(level) +
+                                           "'s button: something above it "
+                                           "took it");
     }
     return stepUntilSettled(true, "map-level");
 }

@@ -284,7 +284,8 @@ void LevelSelectScene::buildButtons() {
         mGiftDot = Node::findByName(mGift, "img_cir");
     }
     if (Node* daily = takeMapButton(ui, "btnDaily", false)) {
-        mDailyButton = wire(daily->getChildByName("_btn_daily"), [this] { showDailyBonusDialog(); });
+        mDailyButton =
+            wire(daily->getChildByName("_btn_daily"), [this] { showDailyBonusDialog(); });
         if (mDailyButton) {
             adjustNodeScale(mDailyButton, pro::SCALE_FIT);
             mDailyTimeline = LayoutLoader::loadTimeline(DAILY_TIMELINE);
@@ -509,10 +510,10 @@ void LevelSelectScene::refresh(bool force) {
         std::max(VIEW_HEIGHT, std::trunc(getOffsetForLevel(mRoadEnd) + mStartHeight) + ROAD_BEYOND);
     mScrollView->setInnerSize(Size(VIEW_WIDTH, mContentHeight));
     if (mMapLock) {
-        mMapLock->setPosition(
-            VIEW_WIDTH * 0.5f,
-            mContentHeight -
-                mMapLock->getContentSize().height * mMapLock->getScaleY() * 0.5f + 100.0f);
+        mMapLock->setPosition(VIEW_WIDTH * 0.5f,
+                              mContentHeight -
+                                  mMapLock->getContentSize().height * mMapLock->getScaleY() * 0.5f +
+                                  100.0f);
     }
     const Level* current = LevelManager::getInstance()->getCurrentLevel();
     gotoLevel(current ? current->mLevelId : top);
@@ -578,9 +579,8 @@ void LevelSelectScene::scrollViewDidScroll(ScrollView* view) {
             const float height = lowest->getScaledHeight();
             lowest->node->setPositionY(highest->getTop() +
                                        height * lowest->node->getAnchorPoint().y);
-            lowest->firstLevel = highest->getLevelCount() > 0
-                                     ? highest->firstLevel + highest->getLevelCount()
-                                     : 1;
+            lowest->firstLevel =
+                highest->getLevelCount() > 0 ? highest->firstLevel + highest->getLevelCount() : 1;
             lowest->refresh(false);
             for (int32_t i = 0; i + 1 < count; ++i) {
                 mSegments[i] = mSegments[i + 1];
@@ -645,10 +645,10 @@ std::vector<int> LevelSelectScene::getLevelsOnScreen() const {
             if (!button->getSlot()->isVisible()) {
                 continue;
             }
-            const float y = segment->getBottom() +
-                            (button->getHolderY() + button->getHalfHeight()) *
-                                segment->node->getScaleY() -
-                            bottom;
+            const float y =
+                segment->getBottom() +
+                (button->getHolderY() + button->getHalfHeight()) * segment->node->getScaleY() -
+                bottom;
             if (y >= 0.0f && y <= VIEW_HEIGHT) {
                 shown.emplace_back(y, button->getShownLevel());
             }
@@ -678,10 +678,10 @@ std::string LevelSelectScene::findRoadFault() const {
     for (int32_t i = 0; i < mSegments.getCount(); ++i) {
         const BgSegment* segment = mSegments[i];
         // Each segment is where its first level belongs.
-        const float expected = getOffsetForLevel(segment->firstLevel) -
-                               (segment->buttons[0]->getHolderY() +
-                                segment->buttons[0]->getHalfHeight()) *
-                                   segment->node->getScaleY();
+        const float expected =
+            getOffsetForLevel(segment->firstLevel) -
+            (segment->buttons[0]->getHolderY() + segment->buttons[0]->getHalfHeight()) *
+                segment->node->getScaleY();
         if (std::fabs(expected - segment->getBottom()) > ROAD_SLACK * 4.0f) {
             return "the segment of levels from " + std::to_string(segment->firstLevel) +
                    " lies at " + std::to_string(segment->getBottom()) + " instead of " +
@@ -713,8 +713,8 @@ std::string LevelSelectScene::findRoadFault() const {
     const float covered = mSegments[mSegments.getCount() - 1]->getTop();
     const float from = mSegments[0]->firstLevel == 1 ? 0.0f : mSegments[0]->getBottom();
     // Past the road's end (pulled beyond the lock) the view may see beyond the segments.
-    if (bottom >= 0.0f && (from > bottom + ROAD_SLACK ||
-                           (covered < top - ROAD_SLACK && top <= mContentHeight))) {
+    if (bottom >= 0.0f &&
+        (from > bottom + ROAD_SLACK || (covered < top - ROAD_SLACK && top <= mContentHeight))) {
         return "the segments (" + std::to_string(from) + " to " + std::to_string(covered) +
                ") leave the view (" + std::to_string(bottom) + " to " + std::to_string(top) +
                ") uncovered";
@@ -824,9 +824,9 @@ void LevelSelectScene::flyPicture(const std::string& frame, const Vec2& from, fl
     Sprite* picture = makePicture(frame);
     picture->setPosition(from);
     addChild(picture, Popup::DIALOG_Z_ORDER);
-    picture->runAction(Sequence::create({DelayTime::create(delay),
-                                         MoveTo::create(FLY_TIME, getCoinBarPoint()),
-                                         RemoveSelf::create()}));
+    picture->runAction(
+        Sequence::create({DelayTime::create(delay), MoveTo::create(FLY_TIME, getCoinBarPoint()),
+                          RemoveSelf::create()}));
 }
 
 Vec2 LevelSelectScene::getCoinBarPoint() const {

@@ -70,9 +70,9 @@ void MapDialog::buildChapters() {
     content->setPosition(CONTENT_X, 0.0f);
     mList->addChild(content);
 
-    const int slices =
-        static_cast<int>(std::ceil(count / static_cast<float>(LEVELS_PER_CHAPTER) * SLICES_PER_CHAPTER)) +
-        3;
+    const int slices = static_cast<int>(std::ceil(count / static_cast<float>(LEVELS_PER_CHAPTER) *
+                                                  SLICES_PER_CHAPTER)) +
+                       3;
     for (int i = 0; i < slices; ++i) {
         Sprite* slice = picture(SLICE);
         slice->setPosition(80.0f, i * SLICE_HEIGHT);
@@ -135,8 +135,8 @@ void MapDialog::buildChapters() {
         for (int level = first; !locked && level <= last; ++level) {
             stars += data->getLevelStar(level);
         }
-        if (auto* label = dynamic_cast<TextLabel*>(Node::findByName(
-                Node::findByName(node, "label_star"), "lbl_starnumber"))) {
+        if (auto* label = dynamic_cast<TextLabel*>(
+                Node::findByName(Node::findByName(node, "label_star"), "lbl_starnumber"))) {
             char text[32];
             std::snprintf(text, sizeof text, "%d / %d", stars, 3 * width);
             label->setString(text);

@@ -5,7 +5,6 @@
 // levels, the marker's walk after a win, the daily offer, the way back from a level, the
 // chapter overview and a broken layout.
 #include "ScriptFixture.h"
-
 #include "app/LoadingScene.h"
 #include "engine/scene/BitmapLabel.h"
 #include "engine/ui/Button.h"
@@ -56,7 +55,8 @@ protected:
         rapidjson::StringBuffer text;
         rapidjson::Writer<rapidjson::StringBuffer> writer(text);
         catalogue.Accept(writer);
-        ASSERT_TRUE(LevelManager::getInstance()->loadFromString(text.GetString(), "map-levels.json"));
+        ASSERT_TRUE(
+            LevelManager::getInstance()->loadFromString(text.GetString(), "map-levels.json"));
         GameData::getInstance()->setLevelCount(count);
     }
 
@@ -154,8 +154,8 @@ TEST_F(MapTest, ANewPlayerAndAPlayerAtLevelFiftySevenSeeTheirButtonsAndMarker) {
     EXPECT_GT(shown.back(), 57);
     EXPECT_EQ(field(dump, "mapLevels"),
               "[" + std::to_string(shown.front()) + "," + std::to_string(shown.back()) + "]");
-    EXPECT_NEAR(map()->getOffsetForLevel(57) - map()->getScrollY(),
-                LevelSelectScene::THIRD_OF_VIEW, 1.0f);
+    EXPECT_NEAR(map()->getOffsetForLevel(57) - map()->getScrollY(), LevelSelectScene::THIRD_OF_VIEW,
+                1.0f);
     float x = 0.0f;
     const float y = map()->getOffsetForLevel(57, nullptr, &x);
     EXPECT_EQ(map()->getMarker()->getPosition(), Vec2(x, y));
@@ -178,12 +178,13 @@ TEST_F(MapTest, ANewPlayerAndAPlayerAtLevelFiftySevenSeeTheirButtonsAndMarker) {
         }
     }
     // The counters over the map: the balance and the stars out of three a level.
-    EXPECT_EQ(dynamic_cast<BitmapLabel*>(
-                  Node::findByName(map()->getMapButton("btn_map"), "count"))->getString(),
+    EXPECT_EQ(dynamic_cast<BitmapLabel*>(Node::findByName(map()->getMapButton("btn_map"), "count"))
+                  ->getString(),
               "5/240");
-    EXPECT_EQ(dynamic_cast<BitmapLabel*>(
-                  Node::findByName(map()->getMapButton("coin_bar"), "lbl_coin"))->getString(),
-              "200");
+    EXPECT_EQ(
+        dynamic_cast<BitmapLabel*>(Node::findByName(map()->getMapButton("coin_bar"), "lbl_coin"))
+            ->getString(),
+        "200");
 }
 
 // Levels lie periodically along the road, whatever segments show them.
@@ -291,7 +292,8 @@ TEST_F(MapTest, ShortCataloguesAndATopLevelBeyondThemKeepTheRoadWhole) {
         EXPECT_EQ(field(lines(result.out).back(), "mapTop"), std::to_string(c.marker));
         EXPECT_EQ(map()->getRoadEnd(), c.roadEnd);
         EXPECT_EQ(map()->findRoadFault(), "");
-        EXPECT_FALSE(map()->findLevelButton(46) && map()->findLevelButton(46)->getSlot()->isVisible());
+        EXPECT_FALSE(map()->findLevelButton(46) &&
+                     map()->findLevelButton(46)->getSlot()->isVisible());
     }
     // Down to the road's start: the segment of level 1 rests on the start piece, which
     // cannot be pulled up off the screen's bottom.
@@ -365,7 +367,8 @@ TEST_F(MapTest, TheDailyBonusIsOfferedOnceADay) {
     const std::string back = "map-level 3\nbutton btn_play\nopen PauseDlg\nbutton btnReturn\n"
                              "settle\ndump\n";
     const Result first = run("clock set 1767268800\ngrant top-level 6\nlaunch\nbutton btnPlay\n"
-                             "dump\nbutton btnClaim\nsettle\ndump\nbutton btn_close\n" + back);
+                             "dump\nbutton btnClaim\nsettle\ndump\nbutton btn_close\n" +
+                             back);
     ASSERT_EQ(first.status, ScriptRunner::STATUS_OK) << first.err;
     const std::vector<std::string> out = lines(first.out);
     ASSERT_EQ(out.size(), 3u);
@@ -374,8 +377,8 @@ TEST_F(MapTest, TheDailyBonusIsOfferedOnceADay) {
     EXPECT_EQ(field(out[2], "scene"), "\"map\"");
     EXPECT_EQ(field(out[2], "dialogs"), "[]");
     // The button counts down to the next day's bonus.
-    auto* timer = dynamic_cast<BitmapLabel*>(
-        Node::findByName(map()->getMapButton("btnDaily"), "lbtime"));
+    auto* timer =
+        dynamic_cast<BitmapLabel*>(Node::findByName(map()->getMapButton("btnDaily"), "lbtime"));
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->getString().size(), 8u) << timer->getString();
     EXPECT_EQ(timer->getString()[2], ':');
@@ -412,8 +415,8 @@ TEST_F(MapTest, BackFromALevelTheRoadIsWhereThePlayerLeftIt) {
     LevelSelectScene::_leftAtScroll = 0.0f;
     showMap();
     ASSERT_EQ(run("settle\n").status, ScriptRunner::STATUS_OK);
-    EXPECT_NEAR(map()->getOffsetForLevel(44) - map()->getScrollY(),
-                LevelSelectScene::THIRD_OF_VIEW, 1.0f);
+    EXPECT_NEAR(map()->getOffsetForLevel(44) - map()->getScrollY(), LevelSelectScene::THIRD_OF_VIEW,
+                1.0f);
 }
 
 // The chapter overview: one landmark a chapter of 15, the locked ones disabled; an open one
@@ -430,8 +433,8 @@ TEST_F(MapTest, TheChapterOverviewTakesTheMapToAChapter) {
     ASSERT_EQ(pick.status, ScriptRunner::STATUS_OK) << pick.err;
     EXPECT_EQ(field(lines(pick.out).back(), "dialogs"), "[]");
     EXPECT_EQ(LevelManager::getInstance()->getCurrentLevel()->mLevelId, 16);
-    EXPECT_NEAR(map()->getOffsetForLevel(16) - map()->getScrollY(),
-                LevelSelectScene::THIRD_OF_VIEW, 1.0f);
+    EXPECT_NEAR(map()->getOffsetForLevel(16) - map()->getScrollY(), LevelSelectScene::THIRD_OF_VIEW,
+                1.0f);
     EXPECT_EQ(map()->findRoadFault(), "");
 }
 
@@ -496,7 +499,8 @@ TEST_F(MapTest, ABrokenRoadLayoutGivesAPlainRoad) {
     EXPECT_EQ(field(lines(result.out).back(), "dialogs"), "[\"OpenLevelDlg\"]");
     size_t warnings = 0;
     for (const std::string& warning : mLog.warnings()) {
-        warnings += warning.find("LevelSelectScene.csb: it has 1 of the segments") != std::string::npos;
+        warnings +=
+            warning.find("LevelSelectScene.csb: it has 1 of the segments") != std::string::npos;
     }
     EXPECT_EQ(warnings, 1u);
 }
