@@ -22,7 +22,7 @@
 //   beyond; a cloud bank with a padlock ("maplock") closes it there. It dims when the
 //   view is pulled past the end. The road cannot be pulled below its start.
 // - Segments wholly outside the view are hidden, so a frame draws and visits at most the
-//   two or three pieces a screen shows. Everything the map draws is on one atlas page, its
+//   two or three pieces a screen shows. Everything the map draws is on one texture page, its
 //   numbers included, so the road and its buttons are one draw call.
 // - Each time the map is entered it offers the daily bonus (once a calendar day begins
 //   and the player is past level 5), else, from level 11, the rate prompt when it is due,

@@ -21,7 +21,7 @@ Why the map is built the way it is:
   half a button above the slot), "lbl_level" (the number) and "star1".."star3". The
   segments have different heights and numbers of slots (10, 11, 9, 10), which the game
   reads from here; the slots sit at equal distances along the road.
-- Everything the map draws comes from one atlas page (images/plist/map.png), the numbers
+- Everything the map draws comes from one page (images/plist/map_page.png), the numbers
   included (images/plist/map_font.fnt lives on that page): the scrolling road with all
   its buttons is one draw call, and so are the buttons over it. Ground, hills and road are
   a white square, disc and mound tinted, stretched and turned; the road is drawn in two
