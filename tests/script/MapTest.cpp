@@ -40,8 +40,10 @@ protected:
         ScriptFixture::TearDown();
     }
 
-    // A catalogue of `count` copies of the fixture's first level.
-    void useCatalogue(int count) {
+    // A catalogue of `count` copies of the fixture's first level, with level `current`
+    // current (the one a player came back from), when given: the current level survives a
+    // new catalogue, so one is set wherever a test cares where the map opens.
+    void useCatalogue(int count, int current = 0) {
         rapidjson::Document fixture;
         fixture.Parse(readFile(dataPath("levels.json")).c_str());
         ASSERT_TRUE(fixture.IsObject());
@@ -58,6 +60,9 @@ protected:
         ASSERT_TRUE(
             LevelManager::getInstance()->loadFromString(text.GetString(), "map-levels.json"));
         GameData::getInstance()->setLevelCount(count);
+        if (current > 0) {
+            ASSERT_TRUE(LevelManager::getInstance()->setCurrentLevel(current));
+        }
     }
 
     // A player at top level `top` launches the game and goes to the map.
@@ -114,7 +119,7 @@ protected:
 // A new player's map and an advanced player's: what each button shows, where the marker
 // stands and how far the road goes.
 TEST_F(MapTest, ANewPlayerAndAPlayerAtLevelFiftySevenSeeTheirButtonsAndMarker) {
-    useCatalogue(80);
+    useCatalogue(80, 1);
     GameData* data = GameData::getInstance();
     showMap();
     ASSERT_EQ(run("settle\ndump\n").status, ScriptRunner::STATUS_OK);
@@ -136,7 +141,7 @@ TEST_F(MapTest, ANewPlayerAndAPlayerAtLevelFiftySevenSeeTheirButtonsAndMarker) {
     EXPECT_EQ(map()->findRoadFault(), "");
 
     freshStage();
-    useCatalogue(80);
+    useCatalogue(80, 57);
     data = GameData::getInstance();
     data->setTopLevel(57);
     data->setLevelStar(55, 2);
@@ -216,7 +221,7 @@ TEST_F(MapTest, LevelsACycleApartLieOneCycleHeightApartAtTheSameX) {
 // recycle with no gap, overlap or level shown twice (the driver checks the whole road after
 // every command), and the buttons on screen are always consecutive levels.
 TEST_F(MapTest, ScrollingAWholeCycleAndBackAndFlingingKeepTheRoadWhole) {
-    useCatalogue(2000);
+    useCatalogue(2000, 2000);
     ASSERT_EQ(toMap(2000).status, ScriptRunner::STATUS_OK);
     ASSERT_EQ(run("button btn_close\n").status, ScriptRunner::STATUS_OK);
     const float cycle = map()->getCycleHeight();
