@@ -1,7 +1,6 @@
 #include "board/TurnCycle.h"
 
 #include "app/Math.h"
-#include "app/ParabolicSpline1To.h"
 #include "board/Board.h"
 #include "board/BoardSwitch.h"
 #include "board/BonusTime.h"
@@ -14,7 +13,6 @@
 #include "board/GroupFinder.h"
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
-#include "engine/action/EaseSineIn.h"
 #include "engine/action/FadeTo.h"
 #include "engine/action/Hide.h"
 #include "engine/action/MoveTo.h"
@@ -22,7 +20,6 @@
 #include "engine/action/ScaleTo.h"
 #include "engine/action/Sequence.h"
 #include "engine/action/Show.h"
-#include "engine/action/Spawn.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Sprite.h"
 #include "level/AnimationSpriteType.h"
@@ -32,6 +29,7 @@
 #include "meta/GameState.h"
 #include "pieces/CandySprite.h"
 #include "pieces/PearlCandySprite.h"
+#include "pieces/TargetToken.h"
 #include "pieces/TimeBombCandySprite.h"
 #include "play/BoosterBar.h"
 #include "play/SoundManager.h"
@@ -58,13 +56,6 @@ constexpr float FAIL_EFFECT_SECONDS = 1.0f;
 constexpr float FAIL_EFFECT_SCALE = 1.3f;
 constexpr int ROAD_ARROW_OPACITY = 220;
 const char* const LAMP_FLAME = "images/plist/img_candy/lamp_in_lamp_fire.png";
-// Target slots sit this far from the bar's own origin, as the bar is laid out.
-const Vec2 LAMP_SLOT_OFFSET(563.0f, 1187.0f);
-constexpr float LAMP_POP_SECONDS = 0.1f;
-constexpr float LAMP_POP_SCALE = 2.8f;
-constexpr float LAMP_SETTLE_SECONDS = 0.2f;
-constexpr float LAMP_SETTLE_SCALE = 2.0f;
-constexpr float LAMP_FLIGHT_SECONDS = 0.8f;
 constexpr float ROAD_SHOW_STEP = 0.1f;
 constexpr float ROAD_HIDE_STEP = 0.12f;
 
@@ -400,7 +391,7 @@ void TurnCycle::flyLampToTargets(CandySprite* lamp) {
         return;
     }
     bool flown = false;
-    const Vec2 from = lamp->getPosition();
+    const Vec2 from = lamp->getWorldPosition();
     for (int i = 0; i < bar->mTargetCount; ++i) {
         const TargetNode* node = bar->mTargetNodes[i];
         const CandyAndTargetID kind = node ? node->mTargetId : PIECE_NONE;
@@ -409,21 +400,8 @@ void TurnCycle::flyLampToTargets(CandySprite* lamp) {
             continue;
         }
         level->mCurTargets[i].count -= 1;
-        Sprite* flame = Sprite::createFromFrameName(LAMP_FLAME);
-        flame->setPosition(from);
-        flame->setScale(lamp->getScale());
-        mBoard.mEffectLayer->addChild(flame);
-        const Vec2 slot = bar->convertToWorldSpace(node->getPosition() + LAMP_SLOT_OFFSET);
-        const Vec2 goal = mBoard.mEffectLayer->convertToNodeSpace(slot);
-        const float vertex = from.y - mBoard.mCellSize.width;
-        flame->runAction(Sequence::create(
-            {ScaleTo::create(LAMP_POP_SECONDS, LAMP_POP_SCALE),
-             ScaleTo::create(LAMP_SETTLE_SECONDS, LAMP_SETTLE_SCALE),
-             Spawn::create({EaseSineIn::create(ParabolicSpline1To::create(LAMP_FLIGHT_SECONDS, from,
-                                                                          goal, vertex)),
-                            ScaleTo::create(LAMP_SETTLE_SECONDS, 1.0f)}),
-             CallFunc::create([i] { TargetBar::getInstance()->notifyTargetStateChanged(i); }),
-             RemoveSelf::create()}));
+        TargetToken::send(&mBoard, LAMP_FLAME, from, lamp->getScaleX(), TargetToken::LAMP_FLIGHT,
+                          i);
         flown = true;
     }
     if (flown) {

@@ -21,6 +21,7 @@
 #include "level/Level.h"
 #include "pieces/CandyFactory.h"
 #include "pieces/RubicCandySprite.h"
+#include "pieces/TargetToken.h"
 #include "play/EffectNode.h"
 #include "play/SoundManager.h"
 #include "play/SpawnManager.h"
@@ -52,7 +53,6 @@ constexpr size_t MIN_PICTURE_NAME = 5;
 constexpr float HOP_SECONDS = 0.2f;
 constexpr float HOP_HEIGHT = 15.0f;
 
-constexpr int EXPLOSION_POINTS = 50;
 constexpr int CONVERSION_POINTS = 100;
 constexpr float EFFECT_SECONDS = 2.0f;
 constexpr int PARTICLE_EFFECT_KIND = 2;
@@ -118,7 +118,7 @@ bool CandySprite::explode(ExplosionReason, CandyAndTargetID) {
     if (exploding) {
         return true;
     }
-    addScore(EXPLOSION_POINTS);
+    addScore(HIT_POINTS);
     exploding = true;
     explodeSelf(false, false);
     return true;
@@ -587,7 +587,7 @@ bool CandySprite::explodeOneLayer(ExplosionReason reason, CandyAndTargetID by,
         return CandySprite::explode(reason, by);
     }
     // The layer that breaks off scores and shatters like a whole piece would.
-    addScore(EXPLOSION_POINTS);
+    addScore(HIT_POINTS);
     showBreakParticles();
     setType(type - 1);
     return true;
@@ -663,6 +663,24 @@ void CandySprite::clearTwoByTwoCells() {
             }
         }
     }
+}
+
+Vec2 CandySprite::getWorldPosition() const {
+    return TargetToken::worldPositionOf(this);
+}
+
+bool CandySprite::sendTokenForSelf(const char* frame, bool ownScale, bool sound) {
+    const int target = TargetToken::takeTarget(type);
+    if (target < 0 || !board) {
+        return false;
+    }
+    if (sound) {
+        SoundManager::playEffectSound(SoundManager::SOUND_POP_GET_ITEM);
+    }
+    targetIndex = target;
+    TargetToken::send(board, frame, getWorldPosition(), ownScale ? getScaleX() : 1.0f,
+                      TargetToken::ITEM_FLIGHT, target);
+    return true;
 }
 
 void CandySprite::leaveBoard() {

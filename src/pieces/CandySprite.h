@@ -79,6 +79,9 @@ public:
     static constexpr float OVERLAY_Y = 35.0f;
     // The anchor of pieces drawn from a single frame: the art sits a little high in its cell.
     static constexpr float FRAME_ANCHOR_Y = 0.4f;
+    // What an explosion scores, and so does every hit that takes part of a blocker (a
+    // layer, a bar, a book, a key) without exploding it.
+    static constexpr int HIT_POINTS = 50;
     // One layer of ice left is drawn see-through.
     static constexpr uint8_t LAST_ICE_OPACITY = 150;
 
@@ -161,6 +164,9 @@ public:
     void releaseFactoryReferenceLater();
     // Hands it back at once (the board does, for pieces it still holds when it goes).
     void releaseFactoryReference();
+
+    // Where the piece is, in world space.
+    Vec2 getWorldPosition() const;
 
     // The animated layout this piece shows on its transparent frame, or null.
     Node* getPictureNode() const { return mPictureNode.get(); }
@@ -271,6 +277,11 @@ protected:
     void clearOwnCell();
     // Takes the piece off the board for good: out of its parent, reference back later.
     void leaveBoard();
+    // A collected piece that sends a token instead of flying itself: it leaves its cell
+    // and the board, and `frame` flies from its place (at its own scale when `ownScale`)
+    // to the first target that takes its kind, with `sound` on the way out; false (and
+    // nothing sent) when no target takes it.
+    bool sendTokenForSelf(const char* frame, bool ownScale, bool sound);
     // A dead piece that some target of the bar still needs flies there (the level's
     // count drops now, the bar's on arrival); false when no target takes it. With
     // `everyTarget` a special piece counts once for every target that takes it, and the

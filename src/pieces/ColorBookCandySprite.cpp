@@ -1,10 +1,45 @@
 #include "pieces/ColorBookCandySprite.h"
 
 #include "level/CandyTables.h"
+#include "pieces/TargetToken.h"
+#include "play/SoundManager.h"
 
 #include <string>
 
 ColorBookCandySprite::~ColorBookCandySprite() = default;
+
+bool ColorBookCandySprite::explode(ExplosionReason reason, CandyAndTargetID by) {
+    if (exploding) {
+        return false;
+    }
+    exploding = true;
+    claimed = false;
+    SoundManager::playEffectSound(SoundManager::SOUND_BREAK_BOOK_BOX);
+    const int color = getCandyColor(type);
+    const bool sameColourNeighbour = reason == REASON_NEIGHBOR && isColoredCandy(by) &&
+                                     getCandyColor(by) <= BOOK_COUNT && getCandyColor(by) == color;
+    if (!sameColourNeighbour && reason != REASON_LINE_BOMB_COMBO && reason != REASON_SPECIAL) {
+        return false;
+    }
+    addScore(HIT_POINTS);
+    if (booksLeft <= 0) {
+        return false;
+    }
+    booksLeft -= 1;
+    updateImage(false);
+    const int target = TargetToken::takeTarget(type);
+    if (target >= 0 && board) {
+        SoundManager::playEffectSound(SoundManager::SOUND_BREAK_BOOK_BOX);
+        const Node* book = bookNodes[booksLeft];
+        TargetToken::send(board, getBookName(color),
+                          book ? TargetToken::worldPositionOf(book) : getWorldPosition(), 1.0f,
+                          TargetToken::BOX_FLIGHT, target);
+    }
+    if (booksLeft == 0) {
+        explodeSelf(false, false);
+    }
+    return true;
+}
 
 bool ColorBookCandySprite::initWithType(CandyAndTargetID id, Board* owner) {
     booksLeft = BOOK_COUNT;

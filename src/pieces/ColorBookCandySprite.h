@@ -23,6 +23,10 @@ public:
     static constexpr const char* LAYOUT = "effect/candy_init_bookshelf.csb";
 
     bool initWithType(CandyAndTargetID id, Board* owner) override;
+    // At most one book a turn: from a coloured piece of the box's colour exploding next to
+    // it, or a special sweep (50 points); the book flies to the target that takes one, and
+    // the last one goes with the box.
+    bool explode(ExplosionReason reason, CandyAndTargetID by) override;
     void onDeath(bool keepCell, bool flag) override;
     void updateImage(bool flag) override;
 

@@ -17,6 +17,11 @@
 
 class CrownCandySprite : public CandySprite {
 public:
+    // Hidden (108), a hit does nothing and is not taken (false); shown (109), it scores
+    // 50 and explodes as any piece does.
+    bool explode(ExplosionReason reason, CandyAndTargetID by) override;
+    // Sends the crown's token to the target that takes it, or goes.
+    void onDeath(bool keepCell, bool flag) override;
     static constexpr const char* LAYOUT = "effect/eff_crown_show_hide.csb";
 
     void updateImage(bool flag) override;

@@ -9,6 +9,8 @@
 
 class DropCandySprite : public CandySprite {
 public:
+    // Collected at an exit: it flies itself to the target that takes its kind, or goes.
+    void onDeath(bool keepCell, bool flag) override;
     bool isExplodableByMatch() const override;
     bool isExplodableBySpecialItem() const override;
     bool isEffectiveToNeighbors() const override;

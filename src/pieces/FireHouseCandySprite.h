@@ -9,6 +9,9 @@
 
 class FireHouseCandySprite : public CandySprite {
 public:
+    // Lights an unlit house (50 points); a lit one takes no more. It never explodes: lit
+    // houses leave together once none is left unlit (the turn cycle sends them).
+    bool explode(ExplosionReason reason, CandyAndTargetID by) override;
     bool isExplodableByNeighbor() const override;
     bool isExplodableByMatch() const override;
     bool isMovable() const override;

@@ -22,6 +22,10 @@ public:
     static constexpr const char* LAYOUT = "effect/candy_init_GoldBox.csb";
 
     bool initWithType(CandyAndTargetID id, Board* owner) override;
+    // Every hit, whatever its reason, hands out a bar (50 points) to the target that takes
+    // one; the last bar goes with the box, which explodes. It is never claimed, so every
+    // sweep of a turn takes its own bar.
+    bool explode(ExplosionReason reason, CandyAndTargetID by) override;
     void onDeath(bool keepCell, bool flag) override;
     void updateImage(bool flag) override;
 

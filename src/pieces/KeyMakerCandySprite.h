@@ -9,6 +9,10 @@
 
 class KeyMakerCandySprite : public CandySprite {
 public:
+    // A hit shows nothing of its own: the key that comes out is the picture.
+    void playExplosionAnimation(std::function<void()> done) override;
+    // Hands out a key to the target that takes one and stays, ready for the next hit.
+    void onDeath(bool keepCell, bool flag) override;
     bool isExplodableByNeighbor() const override;
     bool isExplodableByMatch() const override;
     bool isMovable() const override;

@@ -9,6 +9,11 @@
 
 class LetterCandySprite : public CandySprite {
 public:
+    // The outer layer (105) breaks off (50 points, particles); the inner one (104)
+    // explodes as any piece does.
+    bool explode(ExplosionReason reason, CandyAndTargetID by) override;
+    // Sends the letter's token to the target that takes it, or goes.
+    void onDeath(bool keepCell, bool flag) override;
     bool isExplodableByNeighbor() const override;
     bool isExplodableByMatch() const override;
     bool isEffectiveToNeighbors() const override;

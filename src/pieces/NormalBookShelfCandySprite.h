@@ -22,6 +22,11 @@ public:
     static constexpr const char* LAYOUT = "effect/candy_init_bookshelf.csb";
 
     bool initWithType(CandyAndTargetID id, Board* owner) override;
+    // A coloured piece of colour K (red to purple) exploding next to it takes book K (50
+    // points, even once that book is gone); a special sweep takes the highest-numbered book
+    // left. Each book that leaves flies to every target that takes the shelf; the shelf goes
+    // with its last book.
+    bool explode(ExplosionReason reason, CandyAndTargetID by) override;
     void onDeath(bool keepCell, bool flag) override;
     void updateImage(bool flag) override;
 
@@ -39,4 +44,8 @@ public:
 
 protected:
     ~NormalBookShelfCandySprite() override;
+
+private:
+    // Takes book `slot` (colour slot + 1) off the shelf and sends it to its targets.
+    void takeBook(int slot);
 };

@@ -18,6 +18,10 @@
 
 class PearlCandySprite : public CandySprite {
 public:
+    // Closed (121), a hit opens it (50 points); open (122), a hit takes it.
+    bool explode(ExplosionReason reason, CandyAndTargetID by) override;
+    // Sends the pearl's token to the target that takes it, or goes.
+    void onDeath(bool keepCell, bool flag) override;
     static constexpr const char* LAYOUT = "effect/oven_init_show_hide.csb";
 
     void updateImage(bool flag) override;

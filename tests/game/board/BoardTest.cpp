@@ -346,15 +346,22 @@ TEST_F(BoardTest, NeighbourExplosionsBreakWhatTheRulesAllowOncePerTurn) {
     EXPECT_EQ(pot->mCandy, nullptr);
     EXPECT_EQ(board->mCandies[0][4], nullptr);
 
-    // The gold box ignores special pieces next to it; anything else reaches it, and its
-    // death frees its four cells.
+    // The gold box ignores special pieces next to it; anything else reaches it and takes a
+    // bar, and the death that goes with its last bar frees its four cells.
     Cell* box = board->getCell(2, 4); // one of the box's cells
+    auto* gold = dynamic_cast<GoldBoxCandySprite*>(box->mCandy);
+    ASSERT_NE(gold, nullptr);
     box->onNeighborCandyExplosion(BOMB_PIECE);
     box->onNeighborCandyExplosion(COLOR_PIECE_GREEN);
     EXPECT_FALSE(box->mHitThisTurn);
-    EXPECT_FALSE(box->mCandy->exploding);
+    EXPECT_EQ(gold->barsLeft, GoldBoxCandySprite::BAR_COUNT);
     box->onNeighborCandyExplosion(CANDY_RED);
     EXPECT_TRUE(box->mHitThisTurn);
+    EXPECT_EQ(gold->barsLeft, GoldBoxCandySprite::BAR_COUNT - 1);
+    EXPECT_EQ(box->mCandy, gold);
+    for (int hit = 1; hit < GoldBoxCandySprite::BAR_COUNT; ++hit) {
+        gold->explode(REASON_SPECIAL, PIECE_NONE);
+    }
     for (int row = 1; row <= 2; ++row) {
         for (int col = 4; col <= 5; ++col) {
             EXPECT_EQ(board->mCandies[row][col], nullptr);
