@@ -584,9 +584,44 @@ void Board::initFill() {
                 mCheck2x2Pos[row][col + 1] = true;
                 mCheck2x2Pos[row + 1][col] = true;
                 mCheck2x2Pos[row + 1][col + 1] = true;
+                if (addNewCandy(row, col, kind, cell->mBombTime)) {
+                    coverWholeBlock(row, col);
+                }
+                continue;
             }
             addNewCandy(row, col, kind, cell->mBombTime);
         }
+    }
+}
+
+void Board::coverWholeBlock(int row, int col) {
+    // A two-by-two piece answers for the covers of its top-left cell, so they are drawn
+    // over the whole block.
+    const Vec2 centre = getCellCenter(row, col).lerp(getCellCenter(row + 1, col + 1), 0.5f);
+    for (CandySprite* cover : *mCells[row][col]->mCovers) {
+        cover->setPosition(centre);
+        cover->setScale(cover->getScaleX() * 2.0f);
+    }
+    bool dropped = false;
+    for (int dr = 0; dr < 2; ++dr) {
+        for (int dc = dr == 0 ? 1 : 0; dc < 2; ++dc) {
+            Cell* other = mCells[row + dr][col + dc];
+            dropped = dropped || !other->mCovers->isEmpty();
+            for (CandySprite* cover : *other->mCovers) {
+                cover->removeFromParentAndCleanup(true);
+                cover->releaseFactoryReference();
+            }
+            other->mCovers->clear();
+            other->mIceLayers = 0;
+            other->mWiredLayers = 0;
+            other->mBubble = 0;
+            other->mCoverCount = 0;
+        }
+    }
+    if (dropped) {
+        warn("covers on the other three cells of the two-by-two piece at row %d, column %d "
+             "are ignored: its top-left cell's covers cover it",
+             row, col);
     }
 }
 

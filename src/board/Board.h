@@ -331,6 +331,9 @@ private:
     void decorateCells();
     void addCover(Cell* cell, CandyAndTargetID kind, Node* parent, float scale, int z);
     void addExitMarker(Cell* cell);
+    // Draws the covers of a two-by-two piece's top-left cell (row, col) over the whole
+    // block and drops those of its three other cells (one warning).
+    void coverWholeBlock(int row, int col);
     // Whether (row, col) .. (row + 1, col + 1) are all playable cells.
     bool isPlayableBlock(int row, int col) const;
     void resetTurnState();
