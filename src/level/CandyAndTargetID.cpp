@@ -58,3 +58,13 @@ bool isKnownTargetType(CandyAndTargetID id) {
     return (id != PIECE_NONE && isKnownCandyType(id)) ||
            inRange(id, TARGET_COLOR_BLOCKS, TARGET_PEARLS);
 }
+
+bool canComeFromSpawnPoint(CandyAndTargetID id) {
+    const bool fixed = inRange(id, COLOR_BLOCK_RED, COLOR_BOOK_PURPLE) ||
+                       inRange(id, NORMAL_BLOCK_1, NORMAL_BLOCK_3) || id == KEY_MAKER ||
+                       inRange(id, TOY, GOLD_BOX) || id == MULTIPLY ||
+                       inRange(id, FIRE_HOUSE_1, BOOK_SHELF) || id == METAL_BLOCK;
+    const bool cover =
+        id == BUBBLE || inRange(id, FROZEN_1, FROZEN_3) || id == WIRED_1 || id == WIRED_2;
+    return id != PIECE_NONE && isKnownCandyType(id) && !fixed && !cover && id != CUP;
+}

@@ -142,3 +142,8 @@ bool isKnownCandyType(CandyAndTargetID id);
 
 // Whether a level may name the identifier as a target: a piece kind or a target kind.
 bool isKnownTargetType(CandyAndTargetID id);
+
+// Whether pieces of the kind may enter the board through a spawn point, as a level's
+// source piece: a kind that falls and fills one cell. Covers, two-by-two pieces and fixed
+// blockers cannot.
+bool canComeFromSpawnPoint(CandyAndTargetID id);

@@ -169,6 +169,34 @@ void readBoardSizes(Level& level, const rapidjson::Value* boards, const LevelRea
     }
 }
 
+// Warns, once for the board, of an exit square that nothing can fall onto: the square
+// upstream of it (by its flow) is off the board or a wall. The exit stays; a drop item
+// that is born on it leaves at once.
+void warnOfUnreachableExits(const Level& level, int k, const LevelReader& reader) {
+    static const int upstream[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+    const int rows = level.mBoardHeight[k];
+    const int cols = level.mBoardWidth[k];
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const Cell& cell = level.mCells[r][c][k];
+            if (cell.mIsBlank || !cell.mHasExit) {
+                continue;
+            }
+            const int flow = std::clamp(cell.mFlowDirection, 0, 3);
+            const int ur = r + upstream[flow][0];
+            const int uc = c + upstream[flow][1];
+            const bool inside = ur >= 0 && ur < rows && uc >= 0 && uc < cols;
+            const Cell* above = inside ? &level.mCells[ur][uc][k] : nullptr;
+            if (!above || (above->mIsBlank && !above->mIsPassable)) {
+                reader.warn("\"board\"[%d]: the exit at [%d][%d] has no square upstream of it: "
+                            "nothing can come down onto it",
+                            k, r, c);
+                return;
+            }
+        }
+    }
+}
+
 // Whether a chameleon starts on any square of the level's boards.
 bool hasChameleon(const Level& level) {
     for (int k = 0; k < level.mBoardCount && k < Level::MAX_BOARDS; ++k) {
@@ -342,6 +370,9 @@ void Level::init(int id, const rapidjson::Value& value, const std::string& fileN
             decodeBoard(*this, k, (*boards)[k], reader);
         }
     }
+    for (int k = 0; k < mBoardCount && k < MAX_BOARDS; ++k) {
+        warnOfUnreachableExits(*this, k, reader);
+    }
     if (getColorCount() == 1 && hasChameleon(*this)) {
         reader.warn("\"color\" %d is a single colour: its chameleons take it and keep it",
                     mColorMask);
@@ -353,6 +384,11 @@ void Level::init(int id, const rapidjson::Value& value, const std::string& fileN
         reader.readInt(value, "mLevelCandySource", PIECE_NONE, INT_MIN, INT_MAX, false);
     if (mLevelCandySource != PIECE_NONE && !isKnownCandyType(mLevelCandySource)) {
         reader.warn("\"mLevelCandySource\" %d is not a piece kind; the level has no source piece",
+                    mLevelCandySource);
+        mLevelCandySource = PIECE_NONE;
+    } else if (mLevelCandySource != PIECE_NONE && !canComeFromSpawnPoint(mLevelCandySource)) {
+        reader.warn("\"mLevelCandySource\" %d cannot come in through a spawn point (a cover, a "
+                    "two-by-two or a fixed piece); the level has no source piece",
                     mLevelCandySource);
         mLevelCandySource = PIECE_NONE;
     }
@@ -441,9 +477,13 @@ CandyAndTargetID Level::generateNewDropCandy(const Cell* cell) {
         return generateNewColor();
     }
     if (!mSourceRows.isEmpty()) {
-        // A source column always yields the source piece; the one-in-one draw is kept so
-        // that the random sequence stays what the levels were tuned with.
-        if (mSourceRows.contains(col + 1) && Math::random(1) == 0) {
+        // A source column yields the source piece; the one-in-one draw is kept so that the
+        // random sequence stays what the levels were tuned with. It stops after the
+        // target's count and five more (five when no target takes them): a column over an
+        // exit would otherwise feed it for ever and the board never come to rest.
+        if (mSourceRows.contains(col + 1) && Math::random(1) == 0 &&
+            mSourceColumnCount < mDropTargetCount + SOURCE_SPARE) {
+            ++mSourceColumnCount;
             return mLevelCandySource;
         }
         return generateNewColor();
@@ -453,10 +493,10 @@ CandyAndTargetID Level::generateNewDropCandy(const Cell* cell) {
     }
     // Counting stops once past the cap: the answer cannot change, and the count cannot
     // overflow however long the attempt runs.
-    if (mDropIsTarget && mDropCount <= mDropTargetCount + 5) {
+    if (mDropIsTarget && mDropCount <= mDropTargetCount + SOURCE_SPARE) {
         ++mDropCount;
     }
-    if (mDropTargetCount + 5 >= mDropCount) {
+    if (mDropTargetCount + SOURCE_SPARE >= mDropCount) {
         return mLevelCandySource;
     }
     return generateNewColor();

@@ -2,8 +2,9 @@
 //
 // The decoded part (boards, cells, moves, colours, targets, star scores, source-piece
 // rules) is written once by init; the running part (mCurMoveCount, mCurTargets,
-// mStarCount, mFailed, mDropCount) is changed during play by the board, the pieces and
-// the target bar, and reset() puts moves, targets and the failed flag back on a restart.
+// mStarCount, mFailed, mDropCount, mSourceColumnCount) is changed during play by the
+// board, the pieces and the target bar, and reset() puts moves, targets and the failed
+// flag back on a restart.
 // Fields are public because those parts of the game read and write them directly; a
 // Level has no virtual operations.
 //
@@ -36,6 +37,8 @@ public:
     static constexpr int MAX_TARGET_COUNT = 9999;
     static constexpr int MAX_SCORE = 10000000;
     static constexpr int MAX_DROP_PROB = 100;
+    // Source pieces beyond the source target's count that an attempt may get.
+    static constexpr int SOURCE_SPARE = 5;
     // Every colour: what an empty colour mask falls back to.
     static constexpr int ALL_COLORS = (1 << COLOR_COUNT) - 1;
 
@@ -83,9 +86,10 @@ public:
     int mStarCount = 0;
     int mBoardCount = 0;
     CandyAndTargetID mLevelCandySource = PIECE_NONE; // PIECE_NONE: no source piece
-    List<int> mSourceRows; // 1-based columns that always yield the source piece
-    int mDropProb = 0;     // percent chance that a new piece is the source piece
-    int mDropCount = 0;    // source pieces made so far while the source is a target
+    List<int> mSourceRows;      // 1-based columns that always yield the source piece
+    int mDropProb = 0;          // percent chance that a new piece is the source piece
+    int mDropCount = 0;         // source pieces made so far while the source is a target
+    int mSourceColumnCount = 0; // source pieces made so far by source columns
     int mDropTargetCount = 0;
     bool mDropIsTarget = false;
 

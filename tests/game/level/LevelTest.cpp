@@ -142,10 +142,13 @@ TEST(LevelTest, SourceColumnsAlwaysYieldTheSourcePieceAndNoOtherColumnDoes) {
     } cases[] = {{"3", {2}}, {"1,5", {0, 4}}, {"15", {0, 4}}, {"a9-b", {8}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        // A probability of 100 must not matter on this path.
-        std::unique_ptr<Level> level = levelWith({{"mLevelCandySource", "72"},
-                                                  {"sourceRows", std::string("\"") + c.text + "\""},
-                                                  {"prob", "100"}});
+        // A probability of 100 must not matter on this path; the target leaves room for
+        // every draw below.
+        std::unique_ptr<Level> level =
+            levelWith({{"mLevelCandySource", "72"},
+                       {"sourceRows", std::string("\"") + c.text + "\""},
+                       {"prob", "100"},
+                       {"targets", targetsJson({{72, 500}, {0, 0}, {0, 0}, {0, 0}})}});
         for (int col = 0; col < GRID_COLS; ++col) {
             const Cell* cell = level->getCell(0, col, 0);
             for (int i = 0; i < 20; ++i) {
@@ -162,6 +165,26 @@ TEST(LevelTest, SourceColumnsAlwaysYieldTheSourcePieceAndNoOtherColumnDoes) {
     ASSERT_EQ(level->mSourceRows.getCount(), 2);
     EXPECT_EQ(level->mSourceRows[0], 1);
     EXPECT_EQ(level->mSourceRows[1], 5);
+}
+
+TEST(LevelTest, SourceColumnsStopAfterTheTargetAndFiveMore) {
+    // A column over an exit would otherwise feed drop items for ever.
+    const struct {
+        const char* name;
+        std::string targets;
+        int sources;
+    } cases[] = {{"a target of 3", targetsJson({{72, 3}, {0, 0}, {0, 0}, {0, 0}}), 3 + 5},
+                 {"no target takes them", targetsJson({{1, 10}, {0, 0}, {0, 0}, {0, 0}}), 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Level> level = levelWith(
+            {{"mLevelCandySource", "72"}, {"sourceRows", "\"1\""}, {"targets", c.targets}});
+        int sources = 0;
+        for (int i = 0; i < 100; ++i) {
+            sources += level->generateNewDropCandy(level->getCell(i % GRID_ROWS, 0, 0)) == DROP_1;
+        }
+        EXPECT_EQ(sources, c.sources);
+    }
 }
 
 TEST(LevelTest, ProbabilityIsOneInHundredOverProb) {
@@ -486,6 +509,17 @@ const std::vector<BadCase>& badCases() {
          {},
          "\"prob\"",
          [](const Level& l) { EXPECT_EQ(l.mDropProb, 0); }},
+        {"a source piece that cannot come through a spawn point",
+         {{"mLevelCandySource", "77"}},
+         {},
+         "\"mLevelCandySource\" 77",
+         [](const Level& l) { EXPECT_EQ(l.mLevelCandySource, PIECE_NONE); }},
+        {"an exit with nothing upstream of it",
+         {{"board", oneBoard("\"Width\":2,\"Height\":2,\"cells\":" + codeGrid(2, 2, 4, 2) +
+                             ",\"candies\":" + codeGrid(2, 2, 0, 0))}},
+         {},
+         "the exit at [0][0] has no square upstream",
+         [](const Level& l) { EXPECT_TRUE(l.mCells[0][0][0].mHasExit); }},
         {"a chameleon on a level of one colour",
          {{"color", "4"},
           {"board", oneBoard("\"Width\":2,\"Height\":1,\"cells\":" + codeGrid(1, 2, 0, 2) +
