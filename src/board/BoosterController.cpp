@@ -32,7 +32,8 @@ bool BoosterController::canUseBooster() const {
     const CandyAndTargetID kind = piece->type;
     switch (getArmedBooster()) {
     case BOOSTER_HAMMER:
-        return kind < DROP_1 || (kind > DROP_2 && kind != CUP);
+        // The permanent box takes no hit: the hammer is not spent on it.
+        return kind < DROP_1 || (kind > DROP_2 && kind != CUP && kind != MULTIPLY);
     case BOOSTER_LINE:
     case BOOSTER_BOMB:
         return piece->isExplodableBySpecialItem();

@@ -2,6 +2,10 @@
 
 MultiplyCandySprite::~MultiplyCandySprite() = default;
 
+bool MultiplyCandySprite::explode(ExplosionReason, CandyAndTargetID) {
+    return false;
+}
+
 bool MultiplyCandySprite::isExplodableByMatch() const {
     return false;
 }

@@ -8,6 +8,8 @@
 
 class MultiplyCandySprite : public CandySprite {
 public:
+    // Nothing breaks it, not even a hit that reaches it unasked (the hammer's): false.
+    bool explode(ExplosionReason reason, CandyAndTargetID by) override;
     bool isExplodableByMatch() const override;
     bool isExplodableBySpecialItem() const override;
     bool isMovable() const override;
