@@ -900,6 +900,12 @@ bool ScriptRunner::doGrant(const Words& words) {
             return false;
         }
         data->addBooster(booster, static_cast<int>(amount));
+        // A bar on screen shows the new stock, as after a purchase.
+        BoosterBar* bar = BoosterBar::_instance;
+        if (BoosterNode* node = bar && bar->isRunning() ? bar->getBoosterNode(booster) : nullptr) {
+            node->mStock = data->getBoosterCount(booster);
+            node->updateState();
+        }
         return true;
     }
     if (what == "coins") {
