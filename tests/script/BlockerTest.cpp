@@ -1,6 +1,6 @@
 // The simple blockers through the script driver: small boards with fixed pieces (drawn
-// as BoardPicture.h says), played by taps and by the boosters' operations, read back from
-// the driver's dump after every step. The driver checks the board's invariants after
+// as BoardPicture.h says), played by taps and boosters, read back from the driver's dump
+// after every step. The driver checks the board's invariants after
 // every command, covers included.
 #include "PictureFixture.h"
 #include "board/Board.h"
@@ -11,7 +11,6 @@
 #include "pieces/TimeBombCandySprite.h"
 #include "play/EffectNode.h"
 
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -27,7 +26,7 @@ using namespace picture;
 constexpr int NO_SCORE = -1;
 
 struct Step {
-    std::string action; // a script line, or "hv R C", "bomb R C", "colour R C" for a booster
+    std::string action; // a script line, or "line R C", "bomb R C", ... for a booster
     Picture after;
     int score;                  // points the step adds
     std::vector<int> targets{}; // counts still to collect, in bar order
@@ -41,31 +40,6 @@ struct Case {
 
 class BlockerTest : public PictureFixture {
 protected:
-    // Runs a script line, or applies a booster's operation to the piece on a cell as the
-    // board does once the player has chosen it, then rests.
-    void act(const std::string& action) {
-        std::istringstream words(action);
-        std::string verb;
-        int row = 0;
-        int col = 0;
-        words >> verb >> row >> col;
-        std::string script = action + "\n";
-        if (verb == "hv" || verb == "bomb" || verb == "colour") {
-            CandySprite* piece = Board::getInstance()->getCandy(row, col);
-            ASSERT_NE(piece, nullptr) << action;
-            if (verb == "hv") {
-                piece->explodeByBoosterHV();
-            } else if (verb == "bomb") {
-                piece->explodeByBoosterBomb();
-            } else {
-                piece->explodeByBoosterRubic();
-            }
-            script = "rest\n";
-        }
-        const Result result = run(script);
-        ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << action << ": " << result.err;
-    }
-
     void play(const Case& test) {
         SCOPED_TRACE(test.name);
         start(test.fixture);
@@ -258,7 +232,7 @@ const struct SweepCase {
      "63",
      "tap 0 0",
      {"0 76 B/i1 B 0 0 123 101 Y", "G G 41 Y 31 G 95/i1 O O"}},
-    {"the line booster", "R", "hv 0 0", {"0 76 B/i1 B 0 0 0 101 0", "0 G 41 Y 31 G 95/i1 O O"}},
+    {"the line booster", "R", "line 0 0", {"0 76 B/i1 B 0 0 0 101 0", "0 G 41 Y 31 G 95/i1 O O"}},
     {"the bomb booster",
      "R",
      "bomb 0 0",
@@ -383,4 +357,31 @@ TEST_F(BlockerTest, ThePermanentBoxOutlastsAColourWithColourBlastOfTheWholeBoard
     act("tap 0 0");
     // One strike on everything else: a crate's layer, a cover each.
     expectBoard(dump(), {"0 0 0 101", "76 Y B 0"});
+}
+
+TEST_F(BlockerTest, TheHammerStrikesOnePieceAsASweepWould) {
+    const Picture board = {"R R 77 101 123 B/w1 71 B/i2 B/b", "Y G Y G Y G Y G Y"};
+    const struct {
+        int col;
+        const char* after; // what stands on the struck square afterwards
+    } cases[] = {{2, "76"}, {4, "0"}, {5, "B"}, {6, "0"}, {7, "B/i1"}, {8, "0"}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.col);
+        start({board});
+        act("hammer 0 " + std::to_string(test.col));
+        Picture after = board;
+        std::istringstream row(board[0]);
+        std::vector<std::string> tokens{std::istream_iterator<std::string>(row), {}};
+        tokens[test.col] = test.after;
+        after[0].clear();
+        for (const std::string& token : tokens) {
+            after[0] += (after[0].empty() ? "" : " ") + token;
+        }
+        expectBoard(dump(), after);
+    }
+    // The permanent box takes no hit, and the hammer stays armed for another piece.
+    start({board});
+    act("hammer 0 3");
+    expectBoard(dump(), board);
+    EXPECT_NE(run("dump\n").out.find("\"armed\":\"hammer\""), std::string::npos);
 }

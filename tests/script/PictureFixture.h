@@ -9,6 +9,7 @@
 #include <rapidjson/document.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,21 @@ protected:
         ASSERT_TRUE(LevelManager::getInstance()->loadFile(path));
         const Result result = run("seed " + std::to_string(seed) + "\nlevel 1\n");
         ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
+    }
+
+    // Runs script lines; `line R C`, `bomb R C`, `colour R C` and `hammer R C` use that
+    // booster on (R, C) through the booster bar, as a player does (the stock granted
+    // first).
+    void act(const std::string& action) {
+        std::istringstream words(action);
+        std::string verb;
+        words >> verb;
+        std::string script = action + "\n";
+        if (verb == "line" || verb == "bomb" || verb == "colour" || verb == "hammer") {
+            script = "grant booster " + verb + " 1\nbooster " + action + "\n";
+        }
+        const Result result = run(script);
+        ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << action << ": " << result.err;
     }
 
     Dump dump() {
