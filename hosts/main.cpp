@@ -29,7 +29,8 @@
 #include "engine/scene/Scene.h"
 #include "level/LevelManager.h"
 #include "meta/GameData.h"
-#include "play/LevelViewScene.h"
+#include "meta/GameState.h"
+#include "play/GamePlayScene.h"
 #include "play/SoundManager.h"
 #include "script/BotReport.h"
 #include "script/BotWorkers.h"
@@ -285,7 +286,7 @@ std::string defaultAssetsDir() {
 // does not exist.
 bool startFirstScene(const Options& options) {
     if (!options.dialog.empty()) {
-        LevelViewScene::loadArt();
+        GamePlayScene::loadArt();
         Stage::getInstance().runWithScene(DialogPreviewScene::create(
             *DialogCatalogue::find(options.dialog), options.dialogArgument));
         return true;
@@ -294,8 +295,9 @@ bool startFirstScene(const Options& options) {
         TavronaApp::getInstance()->runFirstScene();
         return true;
     }
-    LevelViewScene::loadArt();
-    Scene* scene = LevelViewScene::create(options.level);
+    GamePlayScene::loadArt();
+    GameState::clearLevelFlags();
+    Scene* scene = GamePlayScene::createScene(options.level);
     if (scene) {
         Stage::getInstance().runWithScene(scene);
     }

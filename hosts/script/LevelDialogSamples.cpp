@@ -15,7 +15,7 @@
 #include "meta/OpenLevelDialog.h"
 #include "meta/OutOfMoveDialog.h"
 #include "meta/SettingDialog.h"
-#include "play/LevelViewScene.h"
+#include "play/GamePlayScene.h"
 #include "play/TargetBar.h"
 
 #include <memory>
@@ -174,8 +174,10 @@ Popup* LevelDialogSamples::outOfMoves(Node* parent, const std::string&) {
     }
     OutOfMoveDialog* dialog = OutOfMoveDialog::create();
     dialog->setContinueAction([parent] {
-        if (auto* level = dynamic_cast<LevelViewScene*>(parent)) {
-            level->continueLevel();
+        GamePlayScene* play = GamePlayScene::getInstance();
+        if (play && isUnder(play, parent)) {
+            play->continueGame();
+            return;
         }
         TargetBar::getInstance()->addMoveCount();
         GameState::clearLevelFlags();

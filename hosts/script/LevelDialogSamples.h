@@ -1,8 +1,8 @@
 // LevelDialogSamples: how `tavrona --dialog NAME` and the script driver's `open NAME` show
-// the dialogs around a level while the play scene does not exist (rows of the
-// DialogCatalogue).
+// the dialogs around a level on their own, outside the play scene's result flow (rows of
+// the DialogCatalogue).
 //
-// A dialog around a level shows an attempt. Over a level's scene (the script's `level N`,
+// A dialog around a level shows an attempt. Over a play scene (the script's `level N`,
 // `tavrona --level N`) it is that level's attempt, its target bar as it stands. On the
 // plain dialog scene it is a sample attempt at the current level, or level 1 of the
 // catalogue when none is current, whose target bar the scene shows at the top as the play
@@ -12,8 +12,9 @@
 //
 // The buttons the play scene wires do here what the play scene does where nothing more is
 // needed: the next level and the replays open the open-level dialog of that level (the
-// last two levels of the catalogue lead to the map instead), a continue after running out of moves
-// gives the attempt five more moves and lets the board decide again, giving up opens the
+// last two levels of the catalogue lead to the map instead), a continue after running out of
+// moves gives the attempt five more moves and lets the board decide again (the play
+// scene's own continue, over a play scene), giving up opens the
 // lose dialog, and the way out fades to the stand-in level map. Before it offers a level,
 // the board under the dialog stops, as the play scene's pause stops it. A sample is no
 // attempt the player made: nothing of it reaches the progress store.

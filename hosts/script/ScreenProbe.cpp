@@ -2,14 +2,18 @@
 
 #include "app/Popup.h"
 #include "board/Board.h"
+#include "level/Level.h"
 #include "engine/core/Stage.h"
 #include "engine/scene/FadeTransition.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ScrollView.h"
+#include "meta/BoosterExplainDialog.h"
+#include "meta/GameState.h"
 #include "meta/LevelSelectScene.h"
 #include "meta/PressAnimation.h"
+#include "play/GamePlayScene.h"
 #include "script/BoardProbe.h"
 
 #include <algorithm>
@@ -50,6 +54,15 @@ bool isShownInTree(const Node* node) {
         }
     }
     return true;
+}
+
+bool isUnder(const Node* node, const Node* root) {
+    for (; node; node = node->getParent()) {
+        if (node == root) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool isPressable(const Control* control) {
@@ -162,6 +175,56 @@ std::string ScreenProbe::whyNotSettled(bool boardToo) {
     if (boardToo && Board::getInstance() && !BoardProbe::isBoardAtRest() &&
         BoardProbe::getVerdict() == BoardProbe::VERDICT_NONE) {
         return "the board is not at rest: " + BoardProbe::whyNotAtRest();
+    }
+    // A held level goes nowhere: what follows waits for the resume.
+    if (!boardToo || GameState::_isPaused) {
+        return "";
+    }
+    const Board* board = Board::getInstance();
+    if (board && board->mVerdict == Board::VERDICT_NONE && board->mLevel &&
+        board->mLevel->isSuccess()) {
+        return "the won level's bonus time plays out";
+    }
+    const GamePlayScene* play = GamePlayScene::getInstance();
+    if (play && play->isResultComing() && isUnder(play, getShownScene())) {
+        return "the level's result is on its way";
+    }
+    return "";
+}
+
+namespace {
+
+// The first open dialog that takes the touches meant for the board; null for none.
+const Popup* findBlockingDialog() {
+    for (const Popup* dialog : ScreenProbe::getDialogs(true)) {
+        if (!dynamic_cast<const BoosterExplainDialog*>(dialog)) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool ScreenProbe::doesBoardTakeTouches() {
+    return Board::getInstance() && !GameState::_isPaused && BoardProbe::isBoardAtRest() &&
+           !findBlockingDialog();
+}
+
+std::string ScreenProbe::whyBoardTakesNoTouch() {
+    if (!Board::getInstance()) {
+        return "there is no board";
+    }
+    if (GameState::_isPaused) {
+        return "play is held";
+    }
+    if (!BoardProbe::isBoardAtRest()) {
+        return BoardProbe::whyNotAtRest();
+    }
+    if (const Popup* dialog = findBlockingDialog()) {
+        return "dialog " + (dialog->getLayoutName().empty() ? std::string("(unnamed)")
+                                                            : dialog->getLayoutName()) +
+               " is open over it";
     }
     return "";
 }

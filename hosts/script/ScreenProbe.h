@@ -15,10 +15,14 @@
 //   parent), enabled and touch enabled. Those of the topmost open dialog count, or those
 //   of the scene outside every dialog when none is open: that is where a finger's touch
 //   goes, since an open dialog takes every touch below it.
+// - The board takes touches when play runs (it is not held by a pause or a scene still
+//   coming in), its turn is over (BoardProbe's "at rest"), and no open dialog over it
+//   takes touches (every dialog does, the booster explanation aside).
 // - Settled: no scene change waits, no fade runs, no dialog slides in or out, no button
 //   bumps before it acts (PressAnimation), no scroll view is dragged or glides, the map's
 //   marker is not walking to a new top level, and the board, if there is one, is at rest
-//   or has decided the level (BoardProbe).
+//   or has decided the level (BoardProbe); and unless play is held, a won level has played
+//   its bonus time out and no result dialog waits to open.
 //
 // Ownership: holds nothing; every call reads the stage as it is.
 #pragma once
@@ -48,6 +52,10 @@ public:
     // What keeps the screen from settling (see above), "" when it has. With `boardToo`
     // false the board is not asked.
     static std::string whyNotSettled(bool boardToo = true);
+    // Whether a finger on the board would play now (see above).
+    static bool doesBoardTakeTouches();
+    // What keeps the board from taking touches, "" when it does.
+    static std::string whyBoardTakesNoTouch();
 
     ScreenProbe() = delete;
 };

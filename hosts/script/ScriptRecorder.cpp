@@ -5,8 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/platform/desktop/DesktopHost.h"
 #include "meta/GameState.h"
-#include "play/LevelViewScene.h"
+#include "play/GamePlayScene.h"
 #include "script/BoardProbe.h"
+#include "script/ScreenProbe.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,10 +24,10 @@ ScriptRecorder::ScriptRecorder(std::ostream& out) : mOut(out) {}
 
 Scene* ScriptRecorder::begin(unsigned seed, int level) {
     // In the order of the script's `level`: art, srand, flags, then the level's scene.
-    LevelViewScene::loadArt();
+    GamePlayScene::loadArt();
     std::srand(seed);
     GameState::clearLevelFlags();
-    LevelViewScene* scene = LevelViewScene::create(level);
+    Scene* scene = GamePlayScene::createScene(level);
     if (!scene) {
         return nullptr;
     }
@@ -50,11 +51,13 @@ void ScriptRecorder::attach(DesktopHost& host) {
 
 void ScriptRecorder::onFrameDrawn(uint64_t framesDrawn) {
     // The replay's `level` runs at least the frame that sets the scene, then stops at the
-    // first frame after which the board takes a touch or has decided the level.
+    // first frame after which the board takes a touch (the target banner has passed) or
+    // has decided the level.
     if (mSettled || framesDrawn == 0) {
         return;
     }
-    if (BoardProbe::isBoardAtRest() || BoardProbe::getVerdict() != BoardProbe::VERDICT_NONE) {
+    if (ScreenProbe::doesBoardTakeTouches() ||
+        BoardProbe::getVerdict() != BoardProbe::VERDICT_NONE) {
         mSettled = true;
         mNextFreeFrame = framesDrawn;
         if (mHost) {

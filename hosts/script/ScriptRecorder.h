@@ -11,12 +11,11 @@
 // - A touch on a playable cell becomes press / move / release of that cell (a move only
 //   when the cell under the finger changes); a touch anywhere else (off the grid, a blank
 //   cell) becomes `touch-at X Y PHASE` with the exact design point, since a listener other
-//   than the board (the verdict's restart tap, a dialog) may hear it. A cancelled touch
+//   than the board (the pause button, a dialog's button) may hear it. A cancelled touch
 //   (the window lost the focus) is `touch-at ... cancelled`. The back key is `key back`;
 //   other keys have no script command and become comments.
 // - The replay's `level` returns once the board first takes a touch (at least one frame
-//   in), and no input can be placed before that; yet the board may take a touch on the
-//   very first frame. So attach() has the host keep input back until then: a click while
+//   in, and after the target banner has passed), and no input can be placed before that. So attach() has the host keep input back until then: a click while
 //   the level comes in lands on the first frame the replay can give it. Input that still
 //   arrives before (from a caller that feeds the recorder itself) becomes comments, a
 //   whole gesture when its press came early.

@@ -20,7 +20,7 @@
 #include "meta/LevelSelectScene.h"
 #include "pieces/CandySprite.h"
 #include "play/BoosterBar.h"
-#include "play/LevelViewScene.h"
+#include "play/GamePlayScene.h"
 #include "script/BoardProbe.h"
 #include "script/CrashGuard.h"
 #include "script/DialogCatalogue.h"
@@ -372,15 +372,16 @@ bool ScriptRunner::doLevel(const Words& words) {
         return fail(STATUS_SCRIPT_ERROR, "level: a touch is still down (release it first)");
     }
     if (!mArtLoaded) {
-        LevelViewScene::loadArt();
+        GamePlayScene::loadArt();
         mArtLoaded = true;
     }
     if (mPendingSeed) {
         std::srand(*mPendingSeed);
         mPendingSeed.reset();
     }
+    // As the open-level dialog's play button starts a level.
     GameState::clearLevelFlags();
-    LevelViewScene* scene = LevelViewScene::create(static_cast<int>(number));
+    Scene* scene = GamePlayScene::createScene(static_cast<int>(number));
     if (!scene) {
         return fail(STATUS_SCRIPT_ERROR,
                     "there is no level " + std::to_string(number) + " (the catalogue has " +
@@ -396,7 +397,19 @@ bool ScriptRunner::doLevel(const Words& words) {
         }
         mHost.runFrames(1);
     }
-    return stepUntilRest();
+    // The target banner passes first, holding every touch.
+    for (uint64_t i = 0;; ++i) {
+        if (ScreenProbe::doesBoardTakeTouches() ||
+            BoardProbe::getVerdict() != BoardProbe::VERDICT_NONE) {
+            return true;
+        }
+        if (i == MAX_REST_FRAMES) {
+            return fail(STATUS_GAME_FAULT, "the level did not take a touch within 120 s of game "
+                                           "time: " +
+                                               ScreenProbe::whyBoardTakesNoTouch());
+        }
+        mHost.runFrames(1);
+    }
 }
 
 bool ScriptRunner::doSeed(const Words& words) {
@@ -600,7 +613,7 @@ bool ScriptRunner::doOpen(const Words& words) {
         return fail(STATUS_SCRIPT_ERROR, "open: a touch is still down (release it first)");
     }
     if (!mArtLoaded) {
-        LevelViewScene::loadArt();
+        GamePlayScene::loadArt();
         mArtLoaded = true;
     }
     if (Scene* shown = ScreenProbe::getShownScene()) {

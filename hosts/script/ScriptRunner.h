@@ -24,11 +24,13 @@
 //   message names the script and the line.
 //
 // Commands (row 0 is the top row, column 0 the left one; `#` starts a comment):
-//   level N            start level N and wait until the board takes a touch
+//   level N            start level N in the play scene as the open-level dialog does (the
+//                      target banner passes first) and wait until the board takes a
+//                      touch or the level has a verdict
 //   seed S             srand(S) just before the next `level`
 //   press|move|release R C   a touch at the centre of cell (R, C)
 //   touch-at X Y began|moved|ended|cancelled   a touch at a design point (y up), for
-//                      touches off the board (a dialog, the verdict's restart tap)
+//                      touches off the board (a dialog, the pause button)
 //   tap R C            press, release, rest
 //   booster NAME R C   arm booster NAME (hammer, line, bomb, colour) with a tap on its box
 //                      on the booster bar (none when it is armed already), then press and
@@ -39,7 +41,7 @@
 // it is up, and a rest, tap or level while it is down are script errors: the router would
 // drop the touch, and a held selection never lets the board come to rest.
 //   frames N           step N frames
-//   key back           press and release the back key
+//   key back           press and release the back key (in a level: pause, or resume)
 //   launch             starts the app as a fresh process does (the loading screen, then
 //                      the start screen) and returns once the start screen takes a touch
 //   button NAME        a press and release at the centre of the visible, enabled button

@@ -91,14 +91,22 @@ void writeIntArray(JsonWriter& out, const char* name, const int* values, int cou
 }
 
 // The fields every dump has, board or not: the frame and the player's progress (coins,
-// top level, booster stocks, and the day of the daily bonus that may be collected now).
+// top level, the current level's best score and stars as stored, booster stocks, and the
+// day of the daily bonus that may be collected now).
 void writeProgress(JsonWriter& out, uint64_t frame) {
+    GameData* data = GameData::getInstance();
     out.Key("frame");
     out.Uint64(frame);
     out.Key("coins");
-    out.Int(GameData::getInstance()->getTotalGold());
+    out.Int(data->getTotalGold());
     out.Key("topLevel");
-    out.Int(GameData::getInstance()->getTopLevel());
+    out.Int(data->getTopLevel());
+    if (const Level* level = LevelManager::getInstance()->getCurrentLevel()) {
+        out.Key("best");
+        out.Int(data->getLevelMaxScore(level->mLevelId));
+        out.Key("bestStars");
+        out.Int(data->getLevelStar(level->mLevelId));
+    }
     out.Key("boosters");
     out.StartObject();
     for (int type = BOOSTER_HAMMER; type < BOOSTER_TYPE_COUNT; ++type) {

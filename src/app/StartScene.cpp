@@ -11,11 +11,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Timeline.h"
-#include "level/LevelManager.h"
 #include "meta/GameData.h"
 #include "meta/GameState.h"
 #include "meta/LevelSelectScene.h"
-#include "play/LevelViewScene.h"
+#include "play/GamePlayScene.h"
 #include "play/SoundManager.h"
 
 namespace {
@@ -105,15 +104,13 @@ void StartScene::onPlay() {
     GGBridge::sendStatsLogEvent(StatsEvent::START_PAGE_CLICKED, StatsEvent::NO_LABEL);
     Scene* next = nullptr;
     if (GameData::getInstance()->getTopLevel() == 1) {
-        LevelManager::getInstance()->setCurrentLevel(1);
         GameState::clearLevelFlags();
-        next = LevelViewScene::create(1);
+        next = GamePlayScene::createScene(1);
         if (!next) {
             LOG_WARNING(TAG, "level 1 cannot be played (see the catalogue's warning above): the "
                              "start screen stays");
             return;
         }
-        SoundManager::playBgMusic(SoundManager::MUSIC_PLAY);
     } else {
         next = LevelSelectScene::createScene();
     }

@@ -16,6 +16,7 @@
 #include "pieces/CandySprite.h"
 #include "pieces/HVCandySprite.h"
 #include "pieces/RubicCandySprite.h"
+#include "play/GamePlayScene.h"
 #include "play/SoundManager.h"
 #include "play/TargetBar.h"
 
@@ -210,6 +211,8 @@ bool ExplosionPipeline::explodeSpecialCandies(CandyList& group) {
     Handler handler = nullptr;
     // What the board itself does meanwhile: it bounces, and bomb combinations boom.
     std::vector<FiniteTimeAction*> boardActions;
+    // When the play scene's sky flashes with a bomb combination's blasts, in seconds.
+    std::vector<float> skyFlashes;
     auto bounce = [](float height, int jumps, float seconds) {
         return JumpBy::create(seconds, Vec2(0.0f, 0.0f), height, jumps);
     };
@@ -233,10 +236,12 @@ bool ExplosionPipeline::explodeSpecialCandies(CandyList& group) {
         boardActions = {
             DelayTime::create(0.7f), bounce(20.0f, 4, 0.15f),  boom(), DelayTime::create(0.55f),
             bounce(20.0f, 4, 0.15f), DelayTime::create(0.35f), boom()};
+        skyFlashes = {0.8f, 1.6f};
         break;
     case COMBO_BOMB_BOMB:
         handler = &BombCandySprite::specialExplodeWithBombCandy;
         boardActions = {DelayTime::create(1.3f), bounce(20.0f, 6, 0.3f)};
+        skyFlashes = {1.3f};
         break;
     case COMBO_COLOR_LINE:
         handler = CandySprite::isColourPiece(touched->type)
@@ -265,6 +270,16 @@ bool ExplosionPipeline::explodeSpecialCandies(CandyList& group) {
     touched->moveState = CandySprite::MOVE_WAITING;
     if (!boardActions.empty()) {
         mBoard.runAction(Sequence::create(boardActions));
+    }
+    if (!skyFlashes.empty()) {
+        std::vector<FiniteTimeAction*> flashes;
+        float at = 0.0f;
+        for (const float flash : skyFlashes) {
+            flashes.push_back(DelayTime::create(flash - at));
+            flashes.push_back(CallFunc::create(GamePlayScene::requestSpecialAtmosphere));
+            at = flash;
+        }
+        mBoard.runAction(Sequence::create(flashes));
     }
     // The group's list goes with the board's pending group; the handler gets its own.
     std::shared_ptr<CandyList> members(group.clone());

@@ -250,26 +250,46 @@ void GameData::setTopLevel(int level) {
 }
 
 void GameData::onLevelPass(int level, int score, int stars) {
-    const int reached = std::clamp(stars, 0, MAX_STARS);
     // One save: every read (which may mend and flush) comes before the first change, and
     // the only flush after the last, so a kill leaves all of it or none.
-    const bool unlocks = level == getTopLevel();
-    const bool betterScore = getLevelMaxScore(level) < score;
-    const bool moreStars = getLevelStar(level) < reached;
-    const int64_t gold = getTotalGold();
-    if (unlocks) {
+    writeLevelPass(readLevelPass(level, score, stars));
+    flush();
+}
+
+void GameData::onLevelWon(int level, int score, int stars) {
+    const int64_t streak = static_cast<int64_t>(getWinCount()) + 1;
+    const LevelPass pass = readLevelPass(level, score, stars);
+    mStore.setBoolForKey(KEY_IN_GAME, false);
+    mStore.setIntegerForKey(KEY_WIN_COUNT, clampToInt(streak));
+    writeLevelPass(pass);
+    flush();
+}
+
+GameData::LevelPass GameData::readLevelPass(int level, int score, int stars) {
+    LevelPass pass;
+    pass.level = level;
+    pass.score = score;
+    pass.stars = std::clamp(stars, 0, MAX_STARS);
+    pass.unlocks = level == getTopLevel();
+    pass.betterScore = getLevelMaxScore(level) < score;
+    pass.moreStars = getLevelStar(level) < pass.stars;
+    pass.gold = getTotalGold();
+    return pass;
+}
+
+void GameData::writeLevelPass(const LevelPass& pass) {
+    if (pass.unlocks) {
         raiseTopLevel();
     }
-    if (betterScore) {
-        writeLevelMaxScore(level, score);
+    if (pass.betterScore) {
+        writeLevelMaxScore(pass.level, pass.score);
     }
-    if (moreStars) {
-        writeLevelStar(level, reached);
+    if (pass.moreStars) {
+        writeLevelStar(pass.level, pass.stars);
     }
-    if (reached == MAX_STARS) {
-        writeTotalGold(gold + THREE_STAR_GOLD);
+    if (pass.stars == MAX_STARS) {
+        writeTotalGold(pass.gold + THREE_STAR_GOLD);
     }
-    flush();
 }
 
 // --- Coins and boosters ----------------------------------------------------------------

@@ -160,6 +160,9 @@ public:
     // score and stars (more than MAX_STARS count as MAX_STARS), pays THREE_STAR_GOLD for
     // three stars; one flush for all of it.
     void onLevelPass(int level, int score, int stars);
+    // A won level is left: leaveGame(true) and onLevelPass in one write, so that a kill
+    // leaves the win wholly stored (streak, unlock, score, stars, coins) or not at all.
+    void onLevelWon(int level, int score, int stars);
 
     // --- Coins and boosters ------------------------------------------------------------
     int getTotalGold();
@@ -260,6 +263,18 @@ private:
     int topLevelBound() const;
     // Unlocks one more level in the store, without flushing; false at the bound.
     bool raiseTopLevel();
+    // What a pass changes, read before anything is written (a read may mend and flush).
+    struct LevelPass {
+        int level = 0;
+        int score = 0;
+        int stars = 0;
+        bool unlocks = false;
+        bool betterScore = false;
+        bool moreStars = false;
+        int64_t gold = 0;
+    };
+    LevelPass readLevelPass(int level, int score, int stars);
+    void writeLevelPass(const LevelPass& pass);
     void writeLevelStar(int level, int stars);
     void writeLevelMaxScore(int level, int score);
     void writeTotalGold(int64_t gold);

@@ -10,7 +10,7 @@
 #include "level/Level.h"
 #include "meta/GameData.h"
 #include "meta/GameState.h"
-#include "play/LevelViewScene.h"
+#include "play/GamePlayScene.h"
 
 #include <cstdio>
 
@@ -55,7 +55,7 @@ bool OpenLevelDialog::initWithLevel(Level* level) {
 void OpenLevelDialog::play() {
     close(nullptr);
     GameState::clearLevelFlags();
-    Scene* scene = LevelViewScene::create(mLevelNumber);
+    Scene* scene = GamePlayScene::createScene(mLevelNumber);
     if (!scene) {
         return;
     }

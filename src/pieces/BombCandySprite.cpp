@@ -8,6 +8,7 @@
 #include "pieces/HVCandySprite.h"
 #include "pieces/RubicCandySprite.h"
 #include "play/EffectNode.h"
+#include "play/GamePlayScene.h"
 #include "play/SoundManager.h"
 #include "play/SpawnManager.h"
 
@@ -55,6 +56,7 @@ bool BombCandySprite::explode(ExplosionReason, CandyAndTargetID) {
                                             SoundManager::SOUND_BREAK_BLOCK);
                                     }
                                     clearOwnCell();
+                                    GamePlayScene::requestSpecialAtmosphere();
                                     departAlone();
                                 })}));
     return true;

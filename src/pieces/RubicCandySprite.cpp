@@ -14,6 +14,7 @@
 #include "engine/scene/ParticleEmitter.h"
 #include "level/Level.h"
 #include "play/EffectNode.h"
+#include "play/GamePlayScene.h"
 #include "play/SoundManager.h"
 #include "play/SpawnManager.h"
 
@@ -202,6 +203,7 @@ bool RubicCandySprite::explode(ExplosionReason, CandyAndTargetID) {
     runAction(Sequence::create({DelayTime::create(total), CallFunc::create([this, star] {
                                     SoundManager::stopEffectSound(star);
                                     SoundManager::playEffectSound(SoundManager::SOUND_BREAK_BOMB);
+                                    GamePlayScene::requestSpecialAtmosphere();
                                     departLifted(true);
                                 })}));
     return true;
@@ -272,6 +274,7 @@ void RubicCandySprite::lightningCombo(CandySprite& handler, List<CandySprite*>& 
                                                SoundManager::playEffectSound(
                                                    SoundManager::SOUND_BREAK_BOMB);
                                            }
+                                           GamePlayScene::requestSpecialAtmosphere();
                                        })}));
     departLiftedLater(board, group, total, how.departSound);
 }
@@ -331,6 +334,8 @@ void RubicCandySprite::specialExplodeWithRubicCandy(CandySprite& handler,
                                   SoundManager::playEffectSound(SoundManager::SOUND_BREAK_BIG_STAR);
                               }
                           })}));
+    board->runAction(Sequence::create({DelayTime::create(BOARD_ATMOSPHERE_DELAY),
+                                       CallFunc::create(GamePlayScene::requestSpecialAtmosphere)}));
     board->raiseCooldown(BOARD_COOLDOWN);
     for (CandySprite* member : group) {
         if (member) {

@@ -35,6 +35,8 @@ public:
     static constexpr float BOARD_DELAY = 2.6f;
     static constexpr float BOARD_STEP = 0.05f;
     static constexpr float BOARD_COOLDOWN = 4.0f;
+    // The whole-board blast darkens the sky as its charge lets go.
+    static constexpr float BOARD_ATMOSPHERE_DELAY = 2.3f;
 
     bool isExplodableBySpecialItem() const override;
     // The strike on every coloured piece of its colour; true.

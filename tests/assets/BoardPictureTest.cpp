@@ -11,23 +11,27 @@
 //   piece of the top or bottom row, or beside a blank cell, is cut by the board's edge.
 // A frame of the wrong size, a body drawn off the piece's anchor or a face drawn off its
 // piece each break one of them.
+#include "TemporaryDirectory.h"
 #include "board/Board.h"
 #include "board/BoardTables.h"
 #include "engine/core/Files.h"
+#include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Stage.h"
 #include "engine/render/RenderCommand.h"
 #include "engine/render/TextureImage.h"
 #include "engine/scene/Atlas.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/ui/LayoutLoader.h"
 #include "level/CandyTables.h"
 #include "level/LevelManager.h"
+#include "meta/GameData.h"
 #include "meta/GameState.h"
 #include "pieces/CandySprite.h"
-#include "play/LevelViewScene.h"
+#include "play/GamePlayScene.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +172,10 @@ protected:
                     mWarnings.push_back(text);
                 }
             });
-        LevelViewScene::loadArt();
+        // The play scene keeps progress: a store of the test's own, never the player's.
+        mStore.open(mTemp.file("store"));
+        GameData::setStore(&mStore);
+        GamePlayScene::loadArt();
         // The atlas files list the names; the frames the game draws are the cache's.
         const SpriteFrameCache& cache = SpriteFrameCache::getInstance();
         const std::filesystem::path atlases =
@@ -199,15 +206,16 @@ protected:
         SpriteFrameCache::getInstance().removeAll();
         TextureCache::getInstance().removeAllTextures();
         setLogSink(mPreviousSink);
+        GameData::setStore(nullptr);
         Files::getInstance().setResourceRoot(mPreviousRoot);
     }
 
-    // Level `number` of `file` in the level view, as `tavrona --level N` shows it, run
+    // Level `number` of `file` in the play scene, as `tavrona --level N` shows it, run
     // until its pieces have settled and not yet long enough for the idle hint.
     Board* show(const std::string& file, int number) {
         LevelManager* levels = LevelManager::getInstance();
         EXPECT_TRUE(levels->loadFile(file)) << file;
-        LevelViewScene* scene = LevelViewScene::create(number);
+        Scene* scene = GamePlayScene::createScene(number);
         EXPECT_NE(scene, nullptr) << file << " level " << number;
         if (!scene) {
             return nullptr;
@@ -385,6 +393,8 @@ protected:
 
 private:
     std::map<FrameKey, std::string> mFrameNames;
+    TemporaryDirectory mTemp{"board-picture"};
+    KeyValueStore mStore;
     std::string mPreviousRoot;
     LogSink mPreviousSink;
 };

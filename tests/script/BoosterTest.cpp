@@ -20,7 +20,6 @@
 #include "meta/GameState.h"
 #include "meta/ShopTables.h"
 #include "play/BoosterBar.h"
-#include "play/LevelViewScene.h"
 
 #include <rapidjson/document.h>
 
@@ -297,17 +296,6 @@ TEST_F(BoosterTest, BonusTimeTurnsTheMovesLeftIntoLinePieces) {
         EXPECT_LT(bonus, 1000 * (c.converted + 1));
         // Every special piece went off: those made, and the bomb already there.
         EXPECT_FALSE(holds(dump, LINE_H) || holds(dump, LINE_V) || holds(dump, BOMB_PIECE));
-        // The verdict's text, the longest the level scene shows, stays on the screen.
-        auto* scene = dynamic_cast<LevelViewScene*>(Stage::getInstance().getRunningScene());
-        ASSERT_NE(scene, nullptr);
-        const Node* banner = scene->getVerdictLabel();
-        ASSERT_NE(banner, nullptr);
-        const Size& size = banner->getContentSize();
-        const Vec2 left = banner->convertToWorldSpace(Vec2(0.0f, 0.0f));
-        const Vec2 right = banner->convertToWorldSpace(Vec2(size.width, size.height));
-        EXPECT_GT(right.x - left.x, 300.0f);
-        EXPECT_GE(left.x, 0.0f);
-        EXPECT_LE(right.x, 720.0f);
     }
 }
 

@@ -267,7 +267,7 @@ TEST_F(StartFlowTest, PlayTakesANewPlayerIntoLevelOneAndAnyoneElseToTheMap) {
     const struct {
         int topLevel;
         const char* scene;
-    } cases[] = {{1, "level"}, {2, "map"}, {36, "map"}};
+    } cases[] = {{1, "play"}, {2, "map"}, {36, "map"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.topLevel);
         GameData::getInstance()->setTopLevel(c.topLevel);

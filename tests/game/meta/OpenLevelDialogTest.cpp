@@ -5,7 +5,7 @@
 #include "engine/scene/Sprite.h"
 #include "level/BoosterType.h"
 #include "level/LevelManager.h"
-#include "play/LevelViewScene.h"
+#include "play/GamePlayScene.h"
 
 namespace {
 
@@ -82,15 +82,20 @@ TEST_F(OpenLevelDialogTest, PlayClosesClearsTheLevelFlagsAndFadesIntoTheLevel) {
     tap(dialog->mPlayButton);
     EXPECT_EQ(clicks(), 1u);
     EXPECT_FALSE(dialog->isShown());
-    EXPECT_FALSE(GameState::_isPaused);
+    // The new play scene holds play until its fade is over.
+    EXPECT_TRUE(GameState::_isPaused);
     EXPECT_FALSE(GameState::_isEnded);
     EXPECT_FALSE(GameState::_isBonusTime);
     tap(dialog->mPlayButton);
     step(2);
     ASSERT_NE(dynamic_cast<FadeTransition*>(Stage::getInstance().getRunningScene()), nullptr);
     step(60);
-    auto* next = dynamic_cast<LevelViewScene*>(Stage::getInstance().getRunningScene());
+    const Scene* next = Stage::getInstance().getRunningScene();
     ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->getName(), GamePlayScene::SCENE_NAME);
+    ASSERT_NE(GamePlayScene::getInstance(), nullptr);
+    EXPECT_EQ(GamePlayScene::getInstance()->getParent(), next);
+    EXPECT_FALSE(GameState::_isPaused);
     EXPECT_EQ(LevelManager::getInstance()->getCurrentLevel()->mLevelId, 1);
     EXPECT_EQ(clicks(), 1u);
 }
