@@ -172,13 +172,13 @@ std::string ScreenProbe::whyNotSettled(bool boardToo) {
         map && map->isRunning() && map->isMarkerMoving()) {
         return "the map's marker walks to level " + std::to_string(map->getMarkerLevel());
     }
-    if (boardToo && Board::getInstance() && !BoardProbe::isBoardAtRest() &&
-        BoardProbe::getVerdict() == BoardProbe::VERDICT_NONE) {
-        return "the board is not at rest: " + BoardProbe::whyNotAtRest();
-    }
-    // A held level goes nowhere: what follows waits for the resume.
+    // A held level goes nowhere: what follows it waits for the resume.
     if (!boardToo || GameState::_isPaused) {
         return "";
+    }
+    if (Board::getInstance() && !BoardProbe::isBoardAtRest() &&
+        BoardProbe::getVerdict() == BoardProbe::VERDICT_NONE) {
+        return "the board is not at rest: " + BoardProbe::whyNotAtRest();
     }
     const Board* board = Board::getInstance();
     if (board && board->mVerdict == Board::VERDICT_NONE && board->mLevel &&

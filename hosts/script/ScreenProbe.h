@@ -19,10 +19,11 @@
 //   coming in), its turn is over (BoardProbe's "at rest"), and no open dialog over it
 //   takes touches (every dialog does, the booster explanation aside).
 // - Settled: no scene change waits, no fade runs, no dialog slides in or out, no button
-//   bumps before it acts (PressAnimation), no scroll view is dragged or glides, the map's
-//   marker is not walking to a new top level, and the board, if there is one, is at rest
-//   or has decided the level (BoardProbe); and unless play is held, a won level has played
-//   its bonus time out and no result dialog waits to open.
+//   bumps before it acts (PressAnimation), no scroll view is dragged or glides, and the
+//   map's marker is not walking to a new top level; and unless play is held (nothing on
+//   the board moves then), the board, if there is one, is at rest or has decided the level
+//   (BoardProbe), a won level has played its bonus time out and no result dialog waits
+//   to open.
 //
 // Ownership: holds nothing; every call reads the stage as it is.
 #pragma once

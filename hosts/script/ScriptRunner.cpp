@@ -1045,7 +1045,9 @@ void ScriptRunner::touchCell(TouchPhase phase, int row, int col) {
 
 bool ScriptRunner::stepUntilRest() {
     for (uint64_t i = 0;; ++i) {
-        if (BoardProbe::isBoardAtRest() || BoardProbe::getVerdict() != BoardProbe::VERDICT_NONE) {
+        // A held level never comes to rest: the script asked for the pause.
+        if (GameState::_isPaused || BoardProbe::isBoardAtRest() ||
+            BoardProbe::getVerdict() != BoardProbe::VERDICT_NONE) {
             return true;
         }
         if (i == MAX_REST_FRAMES) {

@@ -182,6 +182,9 @@ void GamePlayScene::linkBoard(Board* board) {
     board->mBoosterBar = mBoosterBar;
     mBoosterBar->mBoard = board;
     board->mOnVerdict = [this](int32_t verdict) { onVerdict(verdict); };
+    if (board->mBoardIndex == 0) {
+        board->mOnSwitchBoard = [this] { switchBoard(); };
+    }
 }
 
 void GamePlayScene::onVerdict(int verdict) {
@@ -264,7 +267,12 @@ void GamePlayScene::holdPlay() {
         pending.pop_back();
         if (!node->isPaused()) {
             node->pause();
-            mHeldNodes.emplace_back(node);
+            // The scene itself is not kept by reference: it would keep itself alive.
+            if (node != this) {
+                mHeldNodes.emplace_back(node);
+            } else {
+                mHeldSelf = true;
+            }
         }
         for (Node* child : node->getChildren()) {
             if (!dynamic_cast<Popup*>(child)) {
@@ -279,6 +287,10 @@ void GamePlayScene::releasePlay() {
     held.swap(mHeldNodes);
     for (const RefPtr<Node>& node : held) {
         node->resume();
+    }
+    if (mHeldSelf) {
+        mHeldSelf = false;
+        resume();
     }
 }
 
@@ -534,6 +546,7 @@ void GamePlayScene::switchBoard() {
     firstPlace->setLocalZOrder(0);
     // The first board goes with its wrapper; the scene forgets it before it dies.
     mBoards[0]->mOnVerdict = nullptr;
+    mBoards[0]->mOnSwitchBoard = nullptr;
     firstPlace->runAction(Sequence::create(
         {MoveBy::create(BOARD_SWITCH_SECONDS, Vec2(0.0f, 1280.0f)), RemoveSelf::create()}));
     mBoards[0] = nullptr;

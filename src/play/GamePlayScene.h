@@ -210,7 +210,9 @@ private:
 
     KeyListener* mKeyListener = nullptr; // retained
     Node* mResultTimer = nullptr;        // a child while a result waits to open
+    // What holdPlay paused, to be resumed (the scene itself by mHeldSelf).
     std::vector<RefPtr<Node>> mHeldNodes;
+    bool mHeldSelf = false;
     Result mResult = Result::NONE;
     bool mStarted = false;
     bool mWinRecorded = false;

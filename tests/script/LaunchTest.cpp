@@ -37,7 +37,7 @@ TEST_F(LaunchTest, ANewPlayerGoesFromTheStartScreenStraightIntoLevelOne) {
     // Three and a half seconds: the bar's course and the fade.
     EXPECT_GT(std::stoi(field(start, "frame")), 120);
     const std::string level = line(result.out, 1);
-    EXPECT_EQ(field(level, "scene"), "\"level\"");
+    EXPECT_EQ(field(level, "scene"), "\"play\"");
     EXPECT_EQ(field(level, "level"), "1");
     EXPECT_EQ(field(level, "music"), "true");
     EXPECT_EQ(field(level, "atRest"), "true");

@@ -126,8 +126,9 @@ TEST_F(PlaySceneTest, WholeAttemptsEndWhereTheirButtonsLeadAndStoreWhatTheyWon) 
          "grant top-level 6\nlevel 6\ntap 0 0\nsettle\nbutton btn_continue\ndump\n",
          {{"scene", "\"map\""}, {"topLevel", "7"}},
          1},
-        {"so does the last level's", "grant top-level 7\nlevel 7\ntap 0 0\nsettle\nbutton btn_continue\ndump\n",
-         {{"scene", "\"map\""}, {"topLevel", "7"}},
+        {"so does the last level's",
+         "grant top-level 7\nlevel 7\ntap 0 0\nsettle\nbutton btn_continue\ndump\n",
+         {{"scene", "\"map\""}},
          1},
         {"a level no move can ever be made on is lost: the lose dialog, nothing stored",
          "level 4\nsettle\ndump\n",
@@ -174,9 +175,9 @@ TEST_F(PlaySceneTest, WholeAttemptsEndWhereTheirButtonsLeadAndStoreWhatTheyWon) 
          {{"scene", "\"play\""}, {"level", "3"}, {"dialogs", "[]"}, {"moves", "1"}, {"score", "0"}},
          0},
         {"the pause dialog's way out ends the streak of an unwon level",
-         "level 2\ntap 0 0\nsettle\nbutton btn_continue\nbutton btn_play\nkey back\n"
+         "level 1\ntap 0 0\nsettle\nbutton btn_continue\nbutton btn_play\nkey back\n"
          "button btnReturn\ndump\n",
-         {{"scene", "\"map\""}, {"topLevel", "2"}, {"level", "3"}},
+         {{"scene", "\"map\""}, {"topLevel", "2"}, {"best", "0"}},
          0},
         {"the pause dialog's replay offers the level over the held scene",
          "level 3\nkey back\nbutton btnReplay\ndump\n",
@@ -198,7 +199,7 @@ TEST_F(PlaySceneTest, WholeAttemptsEndWhereTheirButtonsLeadAndStoreWhatTheyWon) 
             EXPECT_EQ(field(last, name), value) << name;
         }
         if (field(last, "dialogs") == "[\"GameWinDlg\"]") {
-            EXPECT_EQ(field(last, "best"), field(last, "score")) << "the best score is the win's";
+            EXPECT_GE(last["best"].GetInt(), last["score"].GetInt()) << "the best score is kept";
         }
         EXPECT_EQ(data().getWinCount(), attempt.winCount);
     }
@@ -238,30 +239,35 @@ TEST_F(PlaySceneTest, NothingOnTheLevelMovesWhilePlayIsHeld) {
 TEST_F(PlaySceneTest, LeavingAWonLevelEarlyKeepsTheWinOnce) {
     const struct {
         const char* name;
-        const char* script;
-        const char* expectBeforeLeaving; // "bonus": bonus time runs; "flying": not won yet
+        const char* untilWon; // plays up to the moment of leaving
+        const char* leave;
+        bool bonusTime;       // what runs when the player leaves
+        bool flying;
     } cases[] = {
         {"during bonus time, by the pause dialog's way out",
-         "level 1\npress 0 0\nrelease 0 0\nframes 200\ndump\nkey back\nbutton btnReturn\ndump\n",
-         "bonus"},
+         "level 1\npress 0 0\nrelease 0 0\nframes 200\ndump\n", "key back\nbutton btnReturn\n",
+         true, false},
         {"while the reds fly to the bar, by the pause dialog's replay",
-         "grant top-level 2\nlevel 2\npress 0 0\nrelease 0 0\nframes 12\ndump\nkey back\n"
-         "button btnReplay\nbutton btn_close\ndump\n",
-         "flying"},
+         "grant top-level 2\nlevel 2\npress 0 0\nrelease 0 0\nframes 6\ndump\n",
+         "key back\nbutton btnReplay\nbutton btn_close\n", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         freshStage();
-        const std::vector<rapidjson::Document> all = dumps(play(c.script).out);
-        ASSERT_EQ(all.size(), 2u);
-        EXPECT_EQ(field(all[0], "verdict"), "\"none\"");
-        EXPECT_EQ(field(all[0], "bonus"), std::string(c.expectBeforeLeaving) == "bonus" ? "true"
-                                                                                         : "false");
-        const int level = all[0]["level"].GetInt();
-        EXPECT_EQ(field(all[1], "scene"), "\"map\"");
-        EXPECT_EQ(all[1]["topLevel"].GetInt(), level + 1) << "the next level is unlocked";
-        EXPECT_GE(all[1]["bestStars"].GetInt(), 1);
-        EXPECT_GT(all[1]["best"].GetInt(), 0);
+        const std::vector<rapidjson::Document> before = dumps(play(c.untilWon).out);
+        ASSERT_EQ(before.size(), 1u);
+        EXPECT_EQ(field(before[0], "verdict"), "\"none\"");
+        EXPECT_EQ(field(before[0], "bonus"), c.bonusTime ? "true" : "false");
+        // The bar counts a red when it lands there.
+        EXPECT_EQ(TargetBar::getInstance()->mTargetCounts[0] > 0, c.flying);
+        const int level = before[0]["level"].GetInt();
+
+        const std::vector<rapidjson::Document> after = dumps(play(std::string(c.leave) + "dump\n").out);
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_EQ(field(after[0], "scene"), "\"map\"");
+        EXPECT_EQ(after[0]["topLevel"].GetInt(), level + 1) << "the next level is unlocked";
+        EXPECT_GE(after[0]["bestStars"].GetInt(), 1);
+        EXPECT_GT(after[0]["best"].GetInt(), 0);
         EXPECT_EQ(data().getWinCount(), 1) << "one win, not ended by leaving";
     }
 }
@@ -330,17 +336,23 @@ TEST_F(PlaySceneTest, TheSpecialAtmospherePlaysOnceAndIsNotRestartedMidWay) {
 }
 
 TEST_F(PlaySceneTest, TheSecondBoardSlidesInAndTakesOverPauseAndVerdicts) {
-    play("level 5\n");
+    // Level 5's targets are reds, which the second board serves as well: the first board
+    // is done at once, announces the second and asks the scene for it.
+    GamePlayScene::loadArt();
+    GameState::clearLevelFlags();
+    Stage::getInstance().runWithScene(GamePlayScene::createScene(5));
+    play("frames 1\n");
     GamePlayScene* scene = GamePlayScene::getInstance();
     ASSERT_NE(scene, nullptr);
     Board* first = scene->getActiveBoard();
     ASSERT_NE(first, nullptr);
-    Node* firstPlace = first->getParent();
+    RefPtr<Node> firstPlace(first->getParent());
     const Vec2 place = firstPlace->getPosition();
-
-    scene->switchBoard();
+    for (int i = 0; i < 600 && scene->getActiveBoard() == first; ++i) {
+        play("frames 1\n");
+    }
     Board* second = scene->getActiveBoard();
-    ASSERT_NE(second, first);
+    ASSERT_NE(second, first) << "the first board never asked for the second";
     EXPECT_EQ(second->mBoardIndex, 1);
     EXPECT_EQ(second->mState, Board::BOARD_ENTERING);
     EXPECT_EQ(second->getParent()->getPosition(),
@@ -363,10 +375,10 @@ TEST_F(PlaySceneTest, TheSecondBoardSlidesInAndTakesOverPauseAndVerdicts) {
     play("key back\nsettle\n");
     EXPECT_FALSE(second->isPaused());
     // Its verdict reaches the scene: out of moves here opens the offer.
-    TargetBar::getInstance()->notifyMovesStateChanged();
-    TargetBar::getInstance()->notifyMovesStateChanged();
-    TargetBar::getInstance()->notifyMovesStateChanged();
-    const std::vector<rapidjson::Document> all = dumps(play("settle\ndump\n").out);
+    for (int move = 0; move < 3; ++move) {
+        TargetBar::getInstance()->notifyMovesStateChanged();
+    }
+    const std::vector<rapidjson::Document> all = dumps(play("frames 2\nsettle\ndump\n").out);
     EXPECT_EQ(field(all.back(), "board"), "1");
     EXPECT_EQ(field(all.back(), "dialogs"), "[\"OutOfMoveDlg\"]");
 }

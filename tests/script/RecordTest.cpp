@@ -9,9 +9,11 @@
 #include "engine/event/InputRouter.h"
 #include "engine/platform/desktop/DesktopHost.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Control.h"
 #include "level/LevelManager.h"
 #include "script/BoardProbe.h"
 #include "script/BotPolicy.h"
+#include "script/ScreenProbe.h"
 #include "script/ScriptRecorder.h"
 #include "script/StateDump.h"
 
@@ -148,12 +150,41 @@ protected:
         }
     }
 
+    // Until the board takes a touch (the target banner gone, no dialog over it) or the
+    // level has a verdict.
     void frameUntilRest() {
-        for (int i = 0; i < 60 * 120 && !BoardProbe::isBoardAtRest() &&
+        for (int i = 0; i < 60 * 120 && !ScreenProbe::doesBoardTakeTouches() &&
                         BoardProbe::getVerdict() == BoardProbe::VERDICT_NONE;
              ++i) {
             frame();
         }
+    }
+
+    // Until the screen has settled, dialogs and the result's wait included.
+    void frameUntilSettled() {
+        for (int i = 0; i < 60 * 120 && !ScreenProbe::whyNotSettled().empty(); ++i) {
+            frame();
+        }
+    }
+
+    // A click on button `name` of the topmost dialog, as the mouse gives it; false when
+    // there is none.
+    bool clickButton(const std::string& name) {
+        for (Control* button : ScreenProbe::getButtons(ScreenProbe::getTouchedRoot(), false)) {
+            if (button->getName() != name) {
+                continue;
+            }
+            const Size& size = button->getContentSize();
+            const Vec2 centre =
+                button->convertToWorldSpace(Vec2(size.width * 0.5f, size.height * 0.5f));
+            mouse(SDL_MOUSEBUTTONDOWN, centre);
+            frames(2);
+            mouse(SDL_MOUSEBUTTONUP, centre);
+            frames(2);
+            frameUntilSettled();
+            return true;
+        }
+        return false;
     }
 
     void push(SDL_Event event) {
@@ -241,7 +272,7 @@ TEST_F(RecordRoundTripTest, TheReplayReachesTheStateTheWindowReached) {
         frameUntilRest();
 
         // Idle long enough for a hint, which draws on the game's random numbers; a press off
-        // the board and the back key in between.
+        // the board, and the back key that pauses and, pressed again, resumes.
         frames(100);
         mouse(SDL_MOUSEBUTTONDOWN, Vec2(8.0f, 8.0f));
         frame();
@@ -250,10 +281,14 @@ TEST_F(RecordRoundTripTest, TheReplayReachesTheStateTheWindowReached) {
         key(SDL_KEYDOWN, SDLK_ESCAPE);
         frames(5);
         key(SDL_KEYUP, SDLK_ESCAPE);
+        frames(60);
+        key(SDL_KEYDOWN, SDLK_ESCAPE);
+        frames(2);
+        key(SDL_KEYUP, SDLK_ESCAPE);
         frames(200);
 
-        // Play on until the level decides, then tap off the board: the verdict's tap
-        // restarts the level, which deals new pieces from the same random numbers.
+        // Play on until the level decides, then through the result's dialogs to the same
+        // level again, which deals new pieces from the same random numbers.
         for (int move = 0; move < 10 && BoardProbe::getVerdict() == BoardProbe::VERDICT_NONE;
              ++move) {
             const Vec2 next = bestMove();
@@ -264,11 +299,16 @@ TEST_F(RecordRoundTripTest, TheReplayReachesTheStateTheWindowReached) {
             frameUntilRest();
         }
         ASSERT_NE(BoardProbe::getVerdict(), BoardProbe::VERDICT_NONE);
-        frames(30);
-        mouse(SDL_MOUSEBUTTONDOWN, Vec2(8.0f, 8.0f));
-        mouse(SDL_MOUSEBUTTONUP, Vec2(8.0f, 8.0f));
-        frames(5);
-        frameUntilRest();
+        frameUntilSettled();
+        // Out of moves gives up, a result replays, the open-level dialog plays.
+        for (int step = 0; step < 4 && !ScreenProbe::doesBoardTakeTouches(); ++step) {
+            const bool clicked =
+                clickButton("btnReplay") || clickButton("btn_play") || clickButton("btn_close");
+            ASSERT_TRUE(clicked) << "no way on from the " << ScreenProbe::getSceneName()
+                                 << " scene";
+            frameUntilRest();
+        }
+        ASSERT_TRUE(ScreenProbe::doesBoardTakeTouches()) << ScreenProbe::whyBoardTakesNoTouch();
         mouse(SDL_MOUSEBUTTONDOWN, bestMove());
         mouse(SDL_MOUSEBUTTONUP, bestMove());
         frames(3);
@@ -371,17 +411,18 @@ TEST_F(RecordProgramTest, RefusesWhatCannotBeRecorded) {
 
 TEST_F(RecordProgramTest, AShortRecordingReplaysThroughTheProgram) {
     const std::string file = mTemp.file("short.txt");
-    const Result recorded = runWindow("--level 2 --record '" + file + "' --seed 5 --frames 40");
+    // Past the target banner, which holds the level's first touches.
+    const Result recorded = runWindow("--level 2 --record '" + file + "' --seed 5 --frames 200");
     if (recorded.err.find("cannot open a window") != std::string::npos) {
         GTEST_SKIP() << recorded.err;
     }
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     const std::string script = readFile(file);
-    EXPECT_EQ(script, "seed 5\nlevel 2\nat 40\nrest\ndump\n");
+    EXPECT_EQ(script, "seed 5\nlevel 2\nat 200\nrest\ndump\n");
     const Result replay = runProgram(script);
     EXPECT_EQ(replay.status, 0) << replay.err;
     EXPECT_NE(replay.out.find("\"level\":2,"), std::string::npos) << replay.out;
-    EXPECT_NE(replay.out.find("\"frame\":40,"), std::string::npos) << replay.out;
+    EXPECT_NE(replay.out.find("\"frame\":200,"), std::string::npos) << replay.out;
 }
 
 } // namespace

@@ -110,7 +110,7 @@ TEST_F(ScreenCommandsTest, ButtonPressesInTheTopmostDialogThenInTheScene) {
                               "scene/"
                               "btn_close"}));
     EXPECT_EQ(field(result.out, "dialogs"), "[]");
-    EXPECT_EQ(field(result.out, "scene"), "\"level\"");
+    EXPECT_EQ(field(result.out, "scene"), "\"play\"");
 }
 
 TEST_F(ScreenCommandsTest, AButtonThatIsNotThereNamesTheButtonsThatAre) {
@@ -153,7 +153,7 @@ TEST_F(ScreenCommandsTest, AButtonThatIsNotThereNamesTheButtonsThatAre) {
     ASSERT_EQ(run("level 1\n").status, ScriptRunner::STATUS_OK);
     const Result bare = run("button btn_play");
     EXPECT_EQ(bare.status, ScriptRunner::STATUS_SCRIPT_ERROR);
-    EXPECT_NE(bare.err.find("the level scene has no button 'btn_play'; its buttons: btn_pause, "
+    EXPECT_NE(bare.err.find("the play scene has no button 'btn_play'; its buttons: btn_pause, "
                             "chkBox"),
               std::string::npos)
         << bare.err;
@@ -165,7 +165,7 @@ TEST_F(ScreenCommandsTest, AButtonCoveredByAnotherIsAFault) {
     addToScene(makeButton("scene", "btn_over", 380.0f, 900.0f));
     const Result result = run("button btn_under\n");
     EXPECT_EQ(result.status, ScriptRunner::STATUS_GAME_FAULT);
-    EXPECT_NE(result.err.find("did not reach 'btn_under' of the level scene"), std::string::npos)
+    EXPECT_NE(result.err.find("did not reach 'btn_under' of the play scene"), std::string::npos)
         << result.err;
     // The finger landed on the button drawn above, as a player's would.
     EXPECT_EQ(mClicks, Names{"scene/btn_over"});
