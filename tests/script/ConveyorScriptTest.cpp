@@ -122,7 +122,8 @@ TEST_F(ConveyorScriptTest, ADoneFirstBoardGivesWayToTheSecondWithItsTargets) {
     start(fixture);
     Dump state = dump();
     EXPECT_EQ(state.board, 0);
-    EXPECT_EQ(state.step, "");
+    // The target banner, gone, has left the first step on the bar.
+    EXPECT_EQ(state.step, "Step 1/2");
 
     // The crate breaks beside the reds: the first board holds no more of them.
     ASSERT_EQ(run("tap 0 0\n").status, ScriptRunner::STATUS_OK);
@@ -157,7 +158,7 @@ TEST_F(ConveyorScriptTest, ALevelWithOneBoardOrAnUnplayableSecondNeverSwitches) 
         ASSERT_EQ(run("tap 0 0\nframes 600\n").status, ScriptRunner::STATUS_OK);
         const Dump state = dump();
         EXPECT_EQ(state.board, 0);
-        EXPECT_EQ(state.step, c.second.empty() ? "(none)" : "");
+        EXPECT_EQ(state.step, c.second.empty() ? "(none)" : "Step 1/2");
         int warned = 0;
         for (const std::string& warning : mLog.warnings()) {
             warned += warning.find("no playable square") != std::string::npos ? 1 : 0;

@@ -55,45 +55,49 @@ protected:
 
 TEST_F(RecordTest, TouchesAndKeysBecomeScriptLinesAtTheirFrames) {
     ASSERT_EQ(run("seed 1\nlevel 1\n").status, ScriptRunner::STATUS_OK);
+    // The frame the level took its first touch on (the target banner gone), as the
+    // window would have seen it; the input below comes that many frames later.
+    const uint64_t k = mRunner->getFrame();
+    const auto at = [k](uint64_t frame) { return std::to_string(k + frame); };
     const Vec2 offBoard(5.5f, 20.25f);
     const Vec2 offBoardToo(6.0f, 21.0f);
     std::ostringstream script;
     ScriptRecorder recorder(script);
-    // The board has not been seen at rest yet: a replay's `level` is still running.
+    // The board has not been seen taking touches yet: a replay's `level` is still running.
     recorder.onTouch(TouchPhase::Began, cellCentre(0, 0), 0);
     recorder.onTouch(TouchPhase::Ended, cellCentre(0, 0), 0);
     recorder.onKey(KEY_BACK, true, 0);
-    recorder.onFrameDrawn(1);
-    recorder.onTouch(TouchPhase::Began, cellCentre(0, 0) + Vec2(10.0f, -10.0f), 5);
-    recorder.onTouch(TouchPhase::Moved, cellCentre(0, 0) + Vec2(8.0f, 8.0f), 6);
-    recorder.onTouch(TouchPhase::Moved, cellCentre(1, 0), 7);
-    recorder.onTouch(TouchPhase::Moved, offBoard, 8);
-    recorder.onTouch(TouchPhase::Moved, offBoardToo, 9);
-    recorder.onTouch(TouchPhase::Ended, cellCentre(0, 1), 10);
-    recorder.onKey(KEY_BACK, true, 12);
-    recorder.onKey(KEY_BACK, false, 13);
-    recorder.onKey(KEY_BACKSPACE, true, 14);
-    recorder.onKey(KEY_BACKSPACE, false, 14);
+    recorder.onFrameDrawn(k);
+    recorder.onTouch(TouchPhase::Began, cellCentre(0, 0) + Vec2(10.0f, -10.0f), k + 5);
+    recorder.onTouch(TouchPhase::Moved, cellCentre(0, 0) + Vec2(8.0f, 8.0f), k + 6);
+    recorder.onTouch(TouchPhase::Moved, cellCentre(1, 0), k + 7);
+    recorder.onTouch(TouchPhase::Moved, offBoard, k + 8);
+    recorder.onTouch(TouchPhase::Moved, offBoardToo, k + 9);
+    recorder.onTouch(TouchPhase::Ended, cellCentre(0, 1), k + 10);
+    recorder.onKey(KEY_BACK, true, k + 12);
+    recorder.onKey(KEY_BACK, false, k + 13);
+    recorder.onKey(KEY_BACKSPACE, true, k + 14);
+    recorder.onKey(KEY_BACKSPACE, false, k + 14);
     // Two events on one frame: the second takes the next.
-    recorder.onTouch(TouchPhase::Began, offBoard, 14);
-    recorder.onTouch(TouchPhase::Ended, offBoard, 14);
-    recorder.onTouch(TouchPhase::Began, offBoardToo, 20);
-    recorder.finish(30);
-    recorder.onTouch(TouchPhase::Ended, offBoardToo, 31);
+    recorder.onTouch(TouchPhase::Began, offBoard, k + 14);
+    recorder.onTouch(TouchPhase::Ended, offBoard, k + 14);
+    recorder.onTouch(TouchPhase::Began, offBoardToo, k + 20);
+    recorder.finish(k + 30);
+    recorder.onTouch(TouchPhase::Ended, offBoardToo, k + 31);
 
     EXPECT_EQ(script.str(), "# at 0: press 0 0 (before the board took touches; not replayed)\n"
                             "# at 0: release 0 0 (before the board took touches; not replayed)\n"
                             "# at 0: key back (before the board took touches; not replayed)\n"
-                            "at 5 press 0 0\n"
-                            "at 7 move 1 0\n"
-                            "at 8 touch-at 5.5 20.25 moved\n"
-                            "at 10 release 0 1\n"
-                            "at 12 key back\n"
-                            "# at 14: key 7 (no script command; not replayed)\n"
-                            "at 14 touch-at 5.5 20.25 began\n"
-                            "at 15 touch-at 5.5 20.25 ended\n"
-                            "at 20 touch-at 6 21 began\n"
-                            "at 30 touch-at 6 21 cancelled\n"
+                            "at " + at(5) + " press 0 0\n"
+                            "at " + at(7) + " move 1 0\n"
+                            "at " + at(8) + " touch-at 5.5 20.25 moved\n"
+                            "at " + at(10) + " release 0 1\n"
+                            "at " + at(12) + " key back\n"
+                            "# at " + at(14) + ": key 7 (no script command; not replayed)\n"
+                            "at " + at(14) + " touch-at 5.5 20.25 began\n"
+                            "at " + at(15) + " touch-at 5.5 20.25 ended\n"
+                            "at " + at(20) + " touch-at 6 21 began\n"
+                            "at " + at(30) + " touch-at 6 21 cancelled\n"
                             "rest\n"
                             "dump\n");
 

@@ -10,6 +10,7 @@
 #include "TemporaryDirectory.h"
 #include "bridge/GGBridge.h"
 #include "bridge/LocalBridge.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Files.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Random.h"
@@ -97,6 +98,10 @@ protected:
         GameState::clearLevelFlags();
         // A new process's engine numbers start from their first (the free gift's draw).
         Random::getInstance().seed(Random::DEFAULT_SEED);
+        // As every run of the program: the music folder searched (the app's start-up adds
+        // it), and a fresh silent audio that remembers no sound that failed before.
+        Files::getInstance().addSearchPath("music");
+        Audio::getInstance().setBackend(nullptr);
         // Every run starts from a fresh profile in a file of its own, never the user's.
         mStore = std::make_unique<KeyValueStore>();
         mStore->open(mTemp.file("store-" + std::to_string(++mRuns)));
