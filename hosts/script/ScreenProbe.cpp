@@ -2,13 +2,13 @@
 
 #include "app/Popup.h"
 #include "board/Board.h"
-#include "level/Level.h"
 #include "engine/core/Stage.h"
 #include "engine/scene/FadeTransition.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ScrollView.h"
+#include "level/Level.h"
 #include "meta/BoosterExplainDialog.h"
 #include "meta/GameState.h"
 #include "meta/LevelSelectScene.h"
@@ -222,8 +222,9 @@ std::string ScreenProbe::whyBoardTakesNoTouch() {
         return BoardProbe::whyNotAtRest();
     }
     if (const Popup* dialog = findBlockingDialog()) {
-        return "dialog " + (dialog->getLayoutName().empty() ? std::string("(unnamed)")
-                                                            : dialog->getLayoutName()) +
+        return "dialog " +
+               (dialog->getLayoutName().empty() ? std::string("(unnamed)")
+                                                : dialog->getLayoutName()) +
                " is open over it";
     }
     return "";

@@ -15,10 +15,10 @@
 //   (the window lost the focus) is `touch-at ... cancelled`. The back key is `key back`;
 //   other keys have no script command and become comments.
 // - The replay's `level` returns once the board first takes a touch (at least one frame
-//   in, and after the target banner has passed), and no input can be placed before that. So attach() has the host keep input back until then: a click while
-//   the level comes in lands on the first frame the replay can give it. Input that still
-//   arrives before (from a caller that feeds the recorder itself) becomes comments, a
-//   whole gesture when its press came early.
+//   in, and after the target banner has passed), and no input can be placed before that. So
+//   attach() has the host keep input back until then: a click while the level comes in lands on the
+//   first frame the replay can give it. Input that still arrives before (from a caller that feeds
+//   the recorder itself) becomes comments, a whole gesture when its press came early.
 // - Every line is flushed as it is written, so a crash keeps what was played. finish()
 //   ends the script with `at E` (the last frame), `rest` and `dump`, so the replay shows
 //   the state the window closed on, settled.

@@ -388,14 +388,13 @@ void GamePlayScene::runAfterResultWait(std::function<void()> early, std::functio
     Node* timer = Node::create();
     addChild(timer);
     mResultTimer = timer;
-    timer->runAction(Sequence::create({DelayTime::create(RESULT_STEP_SECONDS),
-                                       CallFunc::create(std::move(early)),
-                                       DelayTime::create(RESULT_STEP_SECONDS),
-                                       CallFunc::create([this, step] {
-                                           mResultTimer = nullptr;
-                                           step();
-                                       }),
-                                       RemoveSelf::create()}));
+    timer->runAction(Sequence::create(
+        {DelayTime::create(RESULT_STEP_SECONDS), CallFunc::create(std::move(early)),
+         DelayTime::create(RESULT_STEP_SECONDS), CallFunc::create([this, step] {
+             mResultTimer = nullptr;
+             step();
+         }),
+         RemoveSelf::create()}));
 }
 
 void GamePlayScene::requestLateAdvert() {

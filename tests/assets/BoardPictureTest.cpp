@@ -172,7 +172,9 @@ protected:
                     mWarnings.push_back(text);
                 }
             });
-        // The play scene keeps progress: a store of the test's own, never the player's.
+        // The play scene plays its music from where the app's start-up looks for it, and
+        // keeps progress: a store of the test's own, never the player's.
+        Files::getInstance().addSearchPath("music");
         mStore.open(mTemp.file("store"));
         GameData::setStore(&mStore);
         GamePlayScene::loadArt();

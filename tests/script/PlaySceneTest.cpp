@@ -230,7 +230,8 @@ TEST_F(PlaySceneTest, NothingOnTheLevelMovesWhilePlayIsHeld) {
     }
     EXPECT_EQ(board->mPieceLayer->getChildren().size(), before.size());
     // The way on: the move is played out, and won.
-    const std::vector<rapidjson::Document> after = dumps(play("button btn_close\nsettle\ndump\n").out);
+    const std::vector<rapidjson::Document> after =
+        dumps(play("button btn_close\nsettle\ndump\n").out);
     EXPECT_EQ(field(after.back(), "paused"), "false");
     EXPECT_EQ(field(after.back(), "verdict"), "\"won\"");
     EXPECT_EQ(field(after.back(), "dialogs"), "[\"GameWinDlg\"]");
@@ -241,7 +242,7 @@ TEST_F(PlaySceneTest, LeavingAWonLevelEarlyKeepsTheWinOnce) {
         const char* name;
         const char* untilWon; // plays up to the moment of leaving
         const char* leave;
-        bool bonusTime;       // what runs when the player leaves
+        bool bonusTime; // what runs when the player leaves
         bool flying;
     } cases[] = {
         {"during bonus time, by the pause dialog's way out",
@@ -262,7 +263,8 @@ TEST_F(PlaySceneTest, LeavingAWonLevelEarlyKeepsTheWinOnce) {
         EXPECT_EQ(TargetBar::getInstance()->mTargetCounts[0] > 0, c.flying);
         const int level = before[0]["level"].GetInt();
 
-        const std::vector<rapidjson::Document> after = dumps(play(std::string(c.leave) + "dump\n").out);
+        const std::vector<rapidjson::Document> after =
+            dumps(play(std::string(c.leave) + "dump\n").out);
         ASSERT_EQ(after.size(), 1u);
         EXPECT_EQ(field(after[0], "scene"), "\"map\"");
         EXPECT_EQ(after[0]["topLevel"].GetInt(), level + 1) << "the next level is unlocked";
@@ -435,13 +437,13 @@ TEST_F(PlaySceneTest, AKillAtAnyMomentOfTheResultFlowLeavesTheLevelWonOrNot) {
         // The first round is killed at once, the last once the win is stored; the others
         // anywhere between and after.
         const bool untilStored = round == ROUNDS - 1;
-        const KilledChild child =
-            killChildDuringWork([&path](int reportFd) { runWinner(path, reportFd); },
-                                untilStored ? 2 : 1, round == 0 || untilStored ? 0 : delayMs(timing));
+        const KilledChild child = killChildDuringWork(
+            [&path](int reportFd) { runWinner(path, reportFd); }, untilStored ? 2 : 1,
+            round == 0 || untilStored ? 0 : delayMs(timing));
         EXPECT_TRUE(child.killed) << "the winner stopped by itself, status " << child.status;
         ASSERT_FALSE(child.reports.empty()) << "the winner never tapped";
-        const bool reportedStored =
-            std::find(child.reports.begin(), child.reports.end(), WIN_STORED) != child.reports.end();
+        const bool reportedStored = std::find(child.reports.begin(), child.reports.end(),
+                                              WIN_STORED) != child.reports.end();
 
         mLog.clear();
         KeyValueStore file;

@@ -14,8 +14,8 @@ class ProgramTest : public ScriptFixture {};
 TEST_F(ProgramTest, RunsAScriptFromStandardInput) {
     const Result result = runProgram("level 1\ndump\n");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(
-        result.out.rfind("{\"scene\":\"play\",\"dialogs\":[],\"music\":true,\"level\":1,", 0), 0u)
+    EXPECT_EQ(result.out.rfind("{\"scene\":\"play\",\"dialogs\":[],\"music\":true,\"level\":1,", 0),
+              0u)
         << result.out;
     EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << result.out;
 }

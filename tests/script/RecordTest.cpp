@@ -88,18 +88,38 @@ TEST_F(RecordTest, TouchesAndKeysBecomeScriptLinesAtTheirFrames) {
     EXPECT_EQ(script.str(), "# at 0: press 0 0 (before the board took touches; not replayed)\n"
                             "# at 0: release 0 0 (before the board took touches; not replayed)\n"
                             "# at 0: key back (before the board took touches; not replayed)\n"
-                            "at " + at(5) + " press 0 0\n"
-                            "at " + at(7) + " move 1 0\n"
-                            "at " + at(8) + " touch-at 5.5 20.25 moved\n"
-                            "at " + at(10) + " release 0 1\n"
-                            "at " + at(12) + " key back\n"
-                            "# at " + at(14) + ": key 7 (no script command; not replayed)\n"
-                            "at " + at(14) + " touch-at 5.5 20.25 began\n"
-                            "at " + at(15) + " touch-at 5.5 20.25 ended\n"
-                            "at " + at(20) + " touch-at 6 21 began\n"
-                            "at " + at(30) + " touch-at 6 21 cancelled\n"
-                            "rest\n"
-                            "dump\n");
+                            "at " +
+                                at(5) +
+                                " press 0 0\n"
+                                "at " +
+                                at(7) +
+                                " move 1 0\n"
+                                "at " +
+                                at(8) +
+                                " touch-at 5.5 20.25 moved\n"
+                                "at " +
+                                at(10) +
+                                " release 0 1\n"
+                                "at " +
+                                at(12) +
+                                " key back\n"
+                                "# at " +
+                                at(14) +
+                                ": key 7 (no script command; not replayed)\n"
+                                "at " +
+                                at(14) +
+                                " touch-at 5.5 20.25 began\n"
+                                "at " +
+                                at(15) +
+                                " touch-at 5.5 20.25 ended\n"
+                                "at " +
+                                at(20) +
+                                " touch-at 6 21 began\n"
+                                "at " +
+                                at(30) +
+                                " touch-at 6 21 cancelled\n"
+                                "rest\n"
+                                "dump\n");
 
     // What the recorder writes is a valid script.
     freshStage();

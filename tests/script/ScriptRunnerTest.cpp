@@ -66,9 +66,14 @@ TEST_F(ScriptRunnerTest, TheSameScriptAndSeedGiveTheSameBytes) {
 }
 
 TEST_F(ScriptRunnerTest, ScriptErrorsStopWithStatus2AndNameTheLine) {
+    // The frames a level's start takes (its target banner passes first): `at` counts from
+    // the level's first frame.
+    ASSERT_EQ(run("level 1\n").status, ScriptRunner::STATUS_OK);
+    const uint64_t start = mRunner->getFrame();
+    const auto frame = [start](uint64_t n) { return std::to_string(start + n); };
     const struct {
-        const char* script;
-        const char* message;
+        std::string script;
+        std::string message;
     } cases[] = {
         {"jump 1 2", "test:1: unknown command 'jump'"},
         {"Level 1", "test:1: unknown command 'Level'"},
@@ -109,15 +114,18 @@ TEST_F(ScriptRunnerTest, ScriptErrorsStopWithStatus2AndNameTheLine) {
         // The level starts after the script's first frames: its frame 863999 lies beyond
         // the script's 864000.
         {"level 1\nframes 5\nlevel 2\nat 863999 dump", "test:4: at: frame 863999 lies"},
-        {"level 1\nat 0 dump", "test:2: at: frame 0 of the level has already run (the level is "
-                               "at frame 1)"},
-        {"level 1\nat 9\nat 8 dump", "test:3: at: frame 8 of the level has already run (the "
-                                     "level is at frame 9)"},
+        {"level 1\nat 0 dump",
+         "test:2: at: frame 0 of the level has already run (the level is at frame " + frame(0) +
+             ")"},
+        {"level 1\nat " + frame(9) + "\nat " + frame(8) + " dump",
+         "test:3: at: frame " + frame(8) + " of the level has already run (the level is at frame " +
+             frame(9) + ")"},
         {"level 1\nat 5 at 6 dump", "test:2: at: one 'at' a line"},
-        {"level 1\nat 5 jump", "test:2: unknown command 'jump'"},
-        {"level 1\nat 5 tap 9 9", "test:2: tap: cell 9 9 is outside the board"},
-        {"level 1\nat 5 press 0 0\nat 5 release 0 0", "test:3: at: frame 5 of the level has "
-                                                      "already run (the level is at frame 6)"},
+        {"level 1\nat " + frame(5) + " jump", "test:2: unknown command 'jump'"},
+        {"level 1\nat " + frame(5) + " tap 9 9", "test:2: tap: cell 9 9 is outside the board"},
+        {"level 1\nat " + frame(5) + " press 0 0\nat " + frame(5) + " release 0 0",
+         "test:3: at: frame " + frame(5) + " of the level has already run (the level is at frame " +
+             frame(6) + ")"},
         {"touch-at 1 2", "test:1: usage: touch-at X Y began|moved|ended|cancelled"},
         {"touch-at a 2 began", "test:1: touch-at: 'a' is not a number"},
         {"touch-at nan 2 began", "test:1: touch-at: 'nan' is not a number"},
@@ -212,24 +220,30 @@ TEST_F(ScriptRunnerTest, ALineLongerThanTheLimitIsAnErrorAndIsNotReadToItsEnd) {
 }
 
 TEST_F(ScriptRunnerTest, AScriptStopsAtItsFrameBudget) {
-    // A tight budget stands for the real one, which takes minutes to reach.
+    // A tight budget stands for the real one, which takes minutes to reach: ten frames
+    // beyond a level's start (its target banner passing).
+    ASSERT_EQ(run("level 1\n").status, ScriptRunner::STATUS_OK);
+    const uint64_t start = mRunner->getFrame();
+    const uint64_t budget = start + 9;
     const struct {
-        const char* script;
-        const char* message;
+        std::string script;
+        std::string message;
     } cases[] = {
         // Asked for: refused before a frame runs.
         {"level 1\nframes 5\nframes 5\ndump",
          "test:3: frames: 5 is more than the script has left (4)\n"},
-        {"level 1\nat 30 dump", "test:2: at: frame 30 lies 29 frames ahead, more than the "
-                                "script has left (9)\n"},
+        {"level 1\nat " + std::to_string(start + 29) + " dump",
+         "test:2: at: frame " + std::to_string(start + 29) +
+             " lies 29 frames ahead, more than the script has left (9)\n"},
         // Spent by a command that runs until the board settles: stopped after that line.
-        {"level 1\ntap 0 0\ndump", "test:2: the script has run more than 10 frames, all one "
-                                   "script may run\n"},
+        {"level 1\ntap 0 0\ndump", "test:2: the script has run more than " +
+                                       std::to_string(budget) +
+                                       " frames, all one script may run\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         freshStage();
-        mRunner->setFrameBudget(10);
+        mRunner->setFrameBudget(budget);
         const Result result = run(c.script);
         EXPECT_EQ(result.status, ScriptRunner::STATUS_SCRIPT_ERROR);
         EXPECT_EQ(result.err, c.message);
@@ -237,22 +251,31 @@ TEST_F(ScriptRunnerTest, AScriptStopsAtItsFrameBudget) {
     }
     // Every run of the runner has a budget of its own.
     freshStage();
-    mRunner->setFrameBudget(10);
+    mRunner->setFrameBudget(budget);
     EXPECT_EQ(run("level 1\nframes 9\n").status, ScriptRunner::STATUS_OK);
-    EXPECT_EQ(run("frames 10\ndump\n").status, ScriptRunner::STATUS_OK);
+    EXPECT_EQ(run("frames " + std::to_string(budget) + "\ndump\n").status, ScriptRunner::STATUS_OK);
 }
 
 TEST_F(ScriptRunnerTest, AtCountsFramesFromTheStartOfTheLastLevel) {
-    const Result result = run("level 1\nat 10 dump\nframes 20\nlevel 2\nat 5\ndump\nat 5 dump\n");
+    // A level takes its first touch `start` frames in, once its target banner has passed.
+    ASSERT_EQ(run("level 1\n").status, ScriptRunner::STATUS_OK);
+    const uint64_t start = mRunner->getFrame();
+    freshStage();
+    const std::string a = std::to_string(start + 10);
+    const std::string b = std::to_string(start + 5);
+    const Result result = run("level 1\nat " + a + " dump\nframes 20\nlevel 2\nat " + b +
+                              "\ndump\nat " + b + " dump\n");
     ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
-    // Level 2 starts after 30 frames: its frame 5 is the script's 35, and may be named twice.
+    // Level 2 starts after start + 30 frames: its frame start + 5 is the script's
+    // 2 start + 35, and may be named twice.
+    const std::string second = "\"frame\":" + std::to_string(2 * start + 35) + ",";
     const struct {
-        const char* level;
-        const char* frame;
+        std::string level;
+        std::string frame;
     } expected[] = {
-        {"\"level\":1,", "\"frame\":10,"},
-        {"\"level\":2,", "\"frame\":35,"},
-        {"\"level\":2,", "\"frame\":35,"},
+        {"\"level\":1,", "\"frame\":" + a + ","},
+        {"\"level\":2,", second},
+        {"\"level\":2,", second},
     };
     std::istringstream lines(result.out);
     std::string line;
