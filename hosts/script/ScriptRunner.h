@@ -36,7 +36,8 @@
 //                      on the booster bar (none when it is armed already), then press and
 //                      release (R, C) and rest
 //   rest               step frames until the board takes a touch or the level has a
-//                      verdict; more than 120 s of game time is a fault
+//                      verdict (at once while play is held); more than 120 s of game
+//                      time is a fault
 // A press (or touch-at ... began) while the script's finger is down, any other touch while
 // it is up, and a rest, tap or level while it is down are script errors: the router would
 // drop the touch, and a held selection never lets the board come to rest.
@@ -50,9 +51,10 @@
 //                      such button is a script error that lists the buttons there. Where
 //                      buttons share a name, PARENT/NAME picks the one inside a node named
 //                      PARENT ("pack2/button")
-//   settle             step frames until no scene change, fade or dialog slide runs and
-//                      the board, if any, is at rest or has a verdict; more than 120 s of
-//                      game time is a fault
+//   settle             step frames until no scene change, fade or dialog slide runs and,
+//                      unless play is held, the board, if any, is at rest or has a
+//                      verdict, bonus time has played out and no result dialog is on its
+//                      way (ScreenProbe); more than 120 s of game time is a fault
 //   background, foreground   the app leaves and comes back (TavronaApp's hooks): while
 //                      it is away the loop is stopped, and commands that need it to run
 //                      (touches, level, rest, settle, button) are script errors

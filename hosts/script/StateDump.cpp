@@ -91,9 +91,9 @@ void writeIntArray(JsonWriter& out, const char* name, const int* values, int cou
 }
 
 // The fields every dump has, board or not: the frame and the player's progress (coins,
-// top level, the current level's best score and stars as stored, booster stocks, and the
-// day of the daily bonus that may be collected now).
-void writeProgress(JsonWriter& out, uint64_t frame) {
+// top level, booster stocks, and the day of the daily bonus that may be collected now);
+// with `level`, that level's best score and stars as stored.
+void writeProgress(JsonWriter& out, uint64_t frame, const Level* level) {
     GameData* data = GameData::getInstance();
     out.Key("frame");
     out.Uint64(frame);
@@ -101,7 +101,7 @@ void writeProgress(JsonWriter& out, uint64_t frame) {
     out.Int(data->getTotalGold());
     out.Key("topLevel");
     out.Int(data->getTopLevel());
-    if (const Level* level = LevelManager::getInstance()->getCurrentLevel()) {
+    if (level) {
         out.Key("best");
         out.Int(data->getLevelMaxScore(level->mLevelId));
         out.Key("bestStars");
@@ -183,7 +183,7 @@ std::string StateDump::dumpState(uint64_t frame) {
     out.Bool(Audio::getInstance().isMusicPlaying());
     if (!board) {
         // Every other field is the board's or the level's on it.
-        writeProgress(out, frame);
+        writeProgress(out, frame, nullptr);
         writeMap(out);
         out.EndObject();
         return buffer.GetString();
@@ -234,7 +234,7 @@ std::string StateDump::dumpState(uint64_t frame) {
     } else {
         out.String(getBoosterName(armed));
     }
-    writeProgress(out, frame);
+    writeProgress(out, frame, level);
     writeGrid(out, "pieces", rows, cols,
               [board](int row, int col) { return pieceAt(*board, row, col); });
     writeGrid(out, "covers", rows, cols,

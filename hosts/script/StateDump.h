@@ -12,8 +12,8 @@
 // them for a board. On the level map three fields of its own follow the progress:
 // "mapTop" (the level the marker stands on), "mapLevels" (the first and last level whose
 // buttons are on screen) and "mapScroll" (how far up the road the view is, in points).
-// The best score and stars stored for the current level ("best", "bestStars") are
-// progress: they are there whenever a level is current, board or not.
+// The best score and stars stored for the level on screen ("best", "bestStars") are
+// among the progress fields, there with the board.
 //
 // Ownership: holds nothing; it reads the stage, the live board, the current level, the
 // target bar and the game flags when called. Without a current level the level fields

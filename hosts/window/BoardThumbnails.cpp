@@ -4,8 +4,9 @@
 #include "engine/core/Stage.h"
 #include "engine/render/PngCodec.h"
 #include "meta/GameState.h"
-#include "play/LevelViewScene.h"
+#include "play/GamePlayScene.h"
 #include "script/BoardProbe.h"
+#include "script/ScreenProbe.h"
 #include "script/ScriptRunner.h"
 
 #include <dlfcn.h>
@@ -59,25 +60,26 @@ bool BoardThumbnails::draw(int number, unsigned seed, const std::string& path, s
     }
     Stage& stage = Stage::getInstance();
     if (!mArtLoaded) {
-        LevelViewScene::loadArt();
+        GamePlayScene::loadArt();
         mArtLoaded = true;
     }
     GameState::clearLevelFlags();
     std::srand(seed);
-    LevelViewScene* scene = LevelViewScene::create(number);
+    Scene* scene = GamePlayScene::createScene(number);
     if (!scene) {
         error = "there is no level " + std::to_string(number);
         return false;
     }
     stage.runWithScene(scene);
-    // The pieces fall in first; only the board at rest is drawn, the frames before unseen.
+    // The pieces fall in and the target banner passes first; only the board taking touches
+    // is drawn, the frames before unseen.
     stage.setDrawingEnabled(false);
     bool rested = false;
     for (uint64_t i = 0; i < ScriptRunner::MAX_REST_FRAMES && !rested; ++i) {
         mHost.runFrame(kFrame);
-        rested =
-            stage.getRunningScene() == scene &&
-            (BoardProbe::isBoardAtRest() || BoardProbe::getVerdict() != BoardProbe::VERDICT_NONE);
+        rested = stage.getRunningScene() == scene &&
+                 (ScreenProbe::doesBoardTakeTouches() ||
+                  BoardProbe::getVerdict() != BoardProbe::VERDICT_NONE);
     }
     stage.setDrawingEnabled(true);
     const Board* board = Board::getInstance();

@@ -5,9 +5,9 @@
 // - The window is SDL's offscreen one unless SDL_VIDEODRIVER names another, so no X server
 //   is needed and nothing shows on a desktop. It has the design's shape (9:16), so the
 //   level is laid out as on a phone.
-// - A level starts as the bot starts it (srand(seed), then the level scene), comes to rest
-//   undrawn (its pieces fall in first), then one frame is drawn and read back; the picture
-//   is the board's part of it, its outline included.
+// - A level starts as the bot starts it (srand(seed), then the play scene), comes to rest
+//   undrawn (its pieces fall in and the target banner passes first), then one frame is
+//   drawn and read back; the picture is the board's part of it, its outline included.
 //
 // Ownership: owns the window and its GL context while open; the stage and the catalogue
 // are the process's. The scene a picture was taken of stays the stage's until the next

@@ -177,7 +177,7 @@ TEST_F(PlaySceneTest, WholeAttemptsEndWhereTheirButtonsLeadAndStoreWhatTheyWon) 
         {"the pause dialog's way out ends the streak of an unwon level",
          "level 1\ntap 0 0\nsettle\nbutton btn_continue\nbutton btn_play\nkey back\n"
          "button btnReturn\ndump\n",
-         {{"scene", "\"map\""}, {"topLevel", "2"}, {"best", "0"}},
+         {{"scene", "\"map\""}, {"topLevel", "2"}, {"best", "(absent)"}},
          0},
         {"the pause dialog's replay offers the level over the held scene",
          "level 3\nkey back\nbutton btnReplay\ndump\n",
@@ -268,8 +268,8 @@ TEST_F(PlaySceneTest, LeavingAWonLevelEarlyKeepsTheWinOnce) {
         ASSERT_EQ(after.size(), 1u);
         EXPECT_EQ(field(after[0], "scene"), "\"map\"");
         EXPECT_EQ(after[0]["topLevel"].GetInt(), level + 1) << "the next level is unlocked";
-        EXPECT_GE(after[0]["bestStars"].GetInt(), 1);
-        EXPECT_GT(after[0]["best"].GetInt(), 0);
+        EXPECT_GE(data().getLevelStar(level), 1);
+        EXPECT_GT(data().getLevelMaxScore(level), 0);
         EXPECT_EQ(data().getWinCount(), 1) << "one win, not ended by leaving";
     }
 }
