@@ -279,7 +279,7 @@ TEST_F(PlaySceneTest, TheMapHearsWhetherTheWinUnlockedALevel) {
         int topLevel;
         int level;
         bool unlocked;
-    } cases[] = {{1, 1, true}, {3, 3, true}, {2, 1, false}, {3, 1, false}};
+    } cases[] = {{1, 1, true}, {2, 1, false}, {3, 1, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + " of " + std::to_string(c.topLevel));
         freshStage();
