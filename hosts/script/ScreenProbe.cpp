@@ -91,13 +91,16 @@ std::vector<Popup*> ScreenProbe::getDialogs(bool openOnly) {
     if (!scene) {
         return dialogs;
     }
-    walkInDrawingOrder(scene, [&dialogs, openOnly](Node* node) {
+    const Board* board = Board::getInstance();
+    walkInDrawingOrder(scene, [&dialogs, openOnly, board](Node* node) {
         if (auto* dialog = dynamic_cast<Popup*>(node)) {
             if (!openOnly || (dialog->isShown() && isShownInTree(dialog))) {
                 dialogs.push_back(dialog);
             }
         }
-        return true;
+        // No dialog is ever shown on the board, whose pieces, tiles and outline are most
+        // of the nodes on a level's screen.
+        return node != board;
     });
     return dialogs;
 }

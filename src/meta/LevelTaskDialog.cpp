@@ -91,10 +91,14 @@ void LevelTaskDialog::finish() {
     // The parent may hold the last reference.
     RefPtr<LevelTaskDialog> keepAlive(this);
     removeFromParentAndCleanup(true);
+    afterPass(mBoardCount);
+}
+
+void LevelTaskDialog::afterPass(int boardCount) {
     if (Board* board = Board::getInstance()) {
         board->getTurnCycle().showRoadDirection();
     }
-    if (mBoardCount > 1) {
+    if (boardCount > 1) {
         TextLabel* step = TargetBar::getInstance()->mStepLabel;
         if (step) {
             step->setVisible(true);

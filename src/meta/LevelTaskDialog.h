@@ -32,6 +32,11 @@ public:
     // of a dialog's show do not apply.
     void show(Node* parent, int zOrder, FiniteTimeAction* action, bool delayed) override;
 
+    // What the end of a banner's pass does (the board's lanes, the step label's jump on a
+    // level of `boardCount` boards), for a screen that starts a level without showing
+    // the banner.
+    static void afterPass(int boardCount);
+
     LevelTaskDialog() = default;
 
 protected:
@@ -41,7 +46,7 @@ protected:
 
 private:
     void placeTargets(Level* level);
-    // The banner has passed: it leaves, the board shows its lanes, the step label jumps.
+    // The banner has passed: it leaves, then afterPass.
     void finish();
 
     int mBoardCount = 0;

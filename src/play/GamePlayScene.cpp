@@ -366,6 +366,12 @@ void GamePlayScene::leaveLevel() {
 // --- Dialogs -----------------------------------------------------------------------------
 
 void GamePlayScene::showLevelTask() {
+    // On a stage that draws nothing (the level bot) nobody would see the banner, and
+    // nobody waits three seconds for it: the level starts as after its pass.
+    if (!Stage::getInstance().isDrawingEnabled()) {
+        LevelTaskDialog::afterPass(mLevel ? mLevel->mBoardCount : 0);
+        return;
+    }
     showDialog(this, LevelTaskDialog::createWithLevel(mLevel));
 }
 

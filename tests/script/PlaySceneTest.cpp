@@ -10,6 +10,7 @@
 #include "KilledChild.h"
 #include "ScriptFixture.h"
 #include "board/Board.h"
+#include "engine/core/Stage.h"
 #include "engine/event/InputRouter.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -383,6 +384,31 @@ TEST_F(PlaySceneTest, TheSecondBoardSlidesInAndTakesOverPauseAndVerdicts) {
     const std::vector<rapidjson::Document> all = dumps(play("frames 2\nsettle\ndump\n").out);
     EXPECT_EQ(field(all.back(), "board"), "1");
     EXPECT_EQ(field(all.back(), "dialogs"), "[\"OutOfMoveDlg\"]");
+}
+
+// On a stage that draws nothing (the level bot) the level starts without its banner, as
+// after its pass: the board takes the first touch at once, and a level of two boards shows
+// its step (level 5's first board is done at once and slides the second in first).
+TEST_F(PlaySceneTest, OnAStageThatDrawsNothingALevelStartsAsAfterItsBanner) {
+    struct DrawingOff {
+        DrawingOff() { Stage::getInstance().setDrawingEnabled(false); }
+        ~DrawingOff() { Stage::getInstance().setDrawingEnabled(true); }
+    };
+    for (int level : {1, 5}) {
+        SCOPED_TRACE(level);
+        freshStage();
+        DrawingOff off;
+        const std::vector<rapidjson::Document> all =
+            dumps(play("dump\nlevel " + std::to_string(level) + "\ndump\n").out);
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_EQ(field(all[1], "dialogs"), "[]");
+        if (level == 1) {
+            EXPECT_EQ(all[1]["frame"].GetInt() - all[0]["frame"].GetInt(), 1)
+                << "the scene takes over at the next frame, and the board its first touch";
+        }
+        EXPECT_TRUE(ScreenProbe::doesBoardTakeTouches());
+        EXPECT_EQ(TargetBar::getInstance()->mStepLabel->isVisible(), level == 5);
+    }
 }
 
 // What the child reports: started (the winning tap is released), and the win stored.
