@@ -91,13 +91,13 @@ void LevelTaskDialog::finish() {
     // The parent may hold the last reference.
     RefPtr<LevelTaskDialog> keepAlive(this);
     removeFromParentAndCleanup(true);
-    afterPass(mBoardCount);
-}
-
-void LevelTaskDialog::afterPass(int boardCount) {
     if (Board* board = Board::getInstance()) {
         board->getTurnCycle().showRoadDirection();
     }
+    showStep(mBoardCount);
+}
+
+void LevelTaskDialog::showStep(int boardCount) {
     if (boardCount > 1) {
         TextLabel* step = TargetBar::getInstance()->mStepLabel;
         if (step) {

@@ -32,10 +32,9 @@ public:
     // of a dialog's show do not apply.
     void show(Node* parent, int zOrder, FiniteTimeAction* action, bool delayed) override;
 
-    // What the end of a banner's pass does (the board's lanes, the step label's jump on a
-    // level of `boardCount` boards), for a screen that starts a level without showing
-    // the banner.
-    static void afterPass(int boardCount);
+    // On a level of `boardCount` boards, makes the target bar's step label appear and
+    // jump, as the end of the pass does (for a screen that starts a level without it).
+    static void showStep(int boardCount);
 
     LevelTaskDialog() = default;
 
@@ -46,7 +45,7 @@ protected:
 
 private:
     void placeTargets(Level* level);
-    // The banner has passed: it leaves, then afterPass.
+    // The banner has passed: it leaves, the board shows its lanes, the step label jumps.
     void finish();
 
     int mBoardCount = 0;

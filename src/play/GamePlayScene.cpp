@@ -366,10 +366,11 @@ void GamePlayScene::leaveLevel() {
 // --- Dialogs -----------------------------------------------------------------------------
 
 void GamePlayScene::showLevelTask() {
-    // On a stage that draws nothing (the level bot) nobody would see the banner, and
-    // nobody waits three seconds for it: the level starts as after its pass.
+    // On a stage that draws nothing (the level bot) nobody would see the banner, nor the
+    // lanes' arrows its end shows, and nobody waits three seconds for it: the level
+    // starts as after its pass.
     if (!Stage::getInstance().isDrawingEnabled()) {
-        LevelTaskDialog::afterPass(mLevel ? mLevel->mBoardCount : 0);
+        LevelTaskDialog::showStep(mLevel ? mLevel->mBoardCount : 0);
         return;
     }
     showDialog(this, LevelTaskDialog::createWithLevel(mLevel));
