@@ -410,6 +410,7 @@ void Level::clear() {
     mLevelCandySource = PIECE_NONE;
     mDropProb = 0;
     mDropCount = 0;
+    mSourceColumnCount = 0;
     mDropTargetCount = 0;
     mDropIsTarget = false;
     mSourceRows.clear();
