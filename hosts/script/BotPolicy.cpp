@@ -5,6 +5,7 @@
 #include "board/GroupFinder.h"
 #include "level/Level.h"
 #include "pieces/CandySprite.h"
+#include "pieces/NormalBookShelfCandySprite.h"
 #include "pieces/TimeBombCandySprite.h"
 
 #include <algorithm>
@@ -44,6 +45,25 @@ bool servesOpenTarget(CandyAndTargetID kind, const Level& level) {
     return false;
 }
 
+// Whether a hit on `piece` by `by` (a coloured piece next door; PIECE_NONE for a sweep)
+// gets it anywhere: a hidden crown and a lit fire house take nothing, and a book shelf
+// only gives the book of the neighbour's colour, or for a sweep any book, still on it.
+bool hitTakesSomething(const CandySprite* piece, CandyAndTargetID by) {
+    if (piece->type == CROWN_1 || piece->type == FIRE_HOUSE_2) {
+        return false;
+    }
+    const auto* shelf = dynamic_cast<const NormalBookShelfCandySprite*>(piece);
+    if (!shelf) {
+        return true;
+    }
+    const int count = NormalBookShelfCandySprite::BOOK_COUNT;
+    if (by == PIECE_NONE) {
+        return std::find(shelf->slotTaken, shelf->slotTaken + count, 0) != shelf->slotTaken + count;
+    }
+    const int color = isColoredCandy(by) ? getCandyColor(by) : 0;
+    return color >= 1 && color <= count && shelf->slotTaken[color - 1] == 0;
+}
+
 // What a hit on a piece's cell takes: its top cover when one is there, else the piece.
 CandyAndTargetID struckKind(const Cell* cell) {
     if (cell->mCovers && !cell->mCovers->isEmpty() && isCovered(cell)) {
@@ -52,15 +72,17 @@ CandyAndTargetID struckKind(const Cell* cell) {
     return cell->mCandy ? cell->mCandy->type : PIECE_NONE;
 }
 
-// Whether a cup that a target still asks for stands above `cell` in its column: clearing
-// the cell lets it come down toward the exits.
-bool isUnderWantedCup(const Board& board, const Cell* cell, const Level& level) {
-    if (!servesOpenTarget(CUP, level)) {
+// Whether a piece that leaves at the exits (a cup, a drop item) and that a target still
+// asks for stands above `cell` in its column: clearing the cell lets it come down.
+bool isUnderWantedFaller(const Board& board, const Cell* cell, const Level& level) {
+    if (!servesOpenTarget(CUP, level) && !servesOpenTarget(DROP_1, level) &&
+        !servesOpenTarget(DROP_2, level)) {
         return false;
     }
     for (int row = cell->mRow - 1; row >= 0; --row) {
         const CandySprite* above = board.getCandy(row, cell->mCol);
-        if (above && above->type == CUP) {
+        if (above && (above->type == CUP || above->type == DROP_1 || above->type == DROP_2) &&
+            servesOpenTarget(above->type, level)) {
             return true;
         }
     }
@@ -74,6 +96,9 @@ int strikesWanted(const Cell* cell, const Level& level) {
     const auto* bomb = dynamic_cast<const TimeBombCandySprite*>(cell->mCandy);
     if (bomb && struck == bomb->type) {
         return bomb->time <= URGENT_BOMB_MOVES ? GRID_ROWS * GRID_COLS : 1;
+    }
+    if (!isCovered(cell) && cell->mCandy && !hitTakesSomething(cell->mCandy, PIECE_NONE)) {
+        return 0;
     }
     return servesOpenTarget(struck, level) ? 1 : 0;
 }
@@ -110,7 +135,7 @@ int countSweepHits(const Board& board, const List<CandySprite*>& group, const Le
     int count = 0;
     // The special pieces themselves leave the board.
     for (const CandySprite* special : group) {
-        count += special->cell && isUnderWantedCup(board, special->cell, level);
+        count += special->cell && isUnderWantedFaller(board, special->cell, level);
     }
     std::vector<const CandySprite*> counted;
     for (int r = 0; r < board.mRows; ++r) {
@@ -123,8 +148,8 @@ int countSweepHits(const Board& board, const List<CandySprite*>& group, const Le
                 continue;
             }
             counted.push_back(piece);
-            count +=
-                std::max(strikesWanted(cell, level), isUnderWantedCup(board, cell, level) ? 1 : 0);
+            count += std::max(strikesWanted(cell, level),
+                              isUnderWantedFaller(board, cell, level) ? 1 : 0);
         }
     }
     return count;
@@ -133,7 +158,7 @@ int countSweepHits(const Board& board, const List<CandySprite*>& group, const Le
 // How many things a tap on `group` takes that count toward a target still open: its
 // pieces (or the cover a covered piece hands the hit to, and a bubble that bursts with
 // its piece), and what its explosions break or strip next door, each once. A time bomb
-// in the group, and a piece under a cup still to bring down, count as well: clearing
+// in the group, and a piece under a cup or drop item still to bring down, count as well: clearing
 // them is what keeps the level going.
 int countTargetHits(const Board& board, const List<CandySprite*>& group, const Level& level) {
     if (group.isEmpty() || isSpecialCandy(group[0]->type)) {
@@ -152,7 +177,8 @@ int countTargetHits(const Board& board, const List<CandySprite*>& group, const L
         if (!cell) {
             continue;
         }
-        count += std::max(strikesWanted(cell, level), isUnderWantedCup(board, cell, level) ? 1 : 0);
+        count +=
+            std::max(strikesWanted(cell, level), isUnderWantedFaller(board, cell, level) ? 1 : 0);
         count += !isCovered(cell) && cell->mBubble > 0 && servesOpenTarget(BUBBLE, level);
         if (isCovered(cell)) {
             continue;
@@ -172,7 +198,8 @@ int countTargetHits(const Board& board, const List<CandySprite*>& group, const L
                                  (blocker->type == BOOK_SHELF ||
                                   getCandyColor(blocker->type) == getCandyColor(piece->type)));
             if (open && breaks) {
-                count += servesOpenTarget(blocker->type, level);
+                count += hitTakesSomething(blocker, piece->type) &&
+                         servesOpenTarget(blocker->type, level);
             } else if (!blocker->isExplodableByNeighbor() && next->mIceLayers > 0) {
                 count += servesOpenTarget(struckKind(next), level);
             }

@@ -130,6 +130,26 @@ const struct GreedyCase {
     {"a bomb about to go off", {"12@2 12@2 B", "R R R B"}, {CANDY_RED, 9}, 0, 0, NO_CHECK},
     // A pot of another colour does not break beside the pair: the larger group wins.
     {"a pot of another colour", {"R R 32 B", "B O P O", "Y Y Y Y"}, {NORMAL_POT, 1}, 2, 0, 0},
+    // A drop item still to bring down counts as the cup does.
+    {"a pair under a drop item", {"72 B Y", "R G Y", "R B Y", "xG xB O"}, {DROP_1, 1}, 1, 0, 2},
+    // Hits that hand nothing out count for nothing: a hidden crown, a lit fire house; a
+    // shown crown and an unlit house do count.
+    {"a hidden crown", {"R R 108 B", "B O P O", "Y Y Y Y"}, {TARGET_CROWNS, 1}, 2, 0, 0},
+    {"a shown crown", {"R R 109 B", "B O P O", "Y Y Y Y"}, {TARGET_CROWNS, 1}, 0, 0, 1},
+    // (The unlit house out of reach keeps the lit one from leaving at once.)
+    {"a lit fire house",
+     {"R R 107 B", "B O P O", "Y Y Y Y", "# # # #", "106 G # #"},
+     {TARGET_FIRE_HOUSES, 1},
+     2,
+     0,
+     0},
+    {"an unlit fire house", {"R R 106 B", "B O P O", "Y Y Y Y"}, {TARGET_FIRE_HOUSES, 1}, 0, 0, 1},
+    {"a gold box beside the pair",
+     {"R R 96 .", "B P . .", "B O P G", "Y Y Y Y"},
+     {TARGET_GOLD_BOXES, 1},
+     0,
+     0,
+     1},
 };
 
 TEST_F(BotTest, GreedyGoesForWhatTheTargetsAskForBlockersIncluded) {

@@ -43,6 +43,19 @@ no square ("#" or "_") makes it grow the board downwards: a piece that bursts th
 the square below, which grows the board further in its turn. (Boards grow downwards only:
 pieces fall down, and a square opened above the spawn points would never be filled.)
 
+Collectables are pieces of the legend too: "drop1" and "drop2" (drop items, which leave at
+exits), "gold" (a gold box of six bars), "Rbooks".."Pbooks" (a box of five books of one
+colour), "shelf" (a book shelf of five colours), "keybag", "lamp" (an unlit fire house),
+"crown", "letter" (two layers; "letter1" one) and "pearl". The gold box, the boxes of books
+and the shelf are two-by-two pieces like the cup; they may stand under covers, which are
+those of their top-left square and cover the whole piece.
+
+Source pieces, `source=(PIECE, COLUMNS, PROB)`: besides the colours the spawn points
+produce PIECE ("drop1", "drop2", "letter", "letter1" or "pearl"), always in COLUMNS (a
+string of 1-based column digits, e.g. "37"), or, with COLUMNS "", one piece in
+100 // PROB (PROB 1..100, in percent). A target that the source piece serves may ask for
+more than the board holds.
+
 A level may have a second board, `second=board(shape, legend, belts, grows)`, of the same
 size as the first, which comes in once the first holds nothing more its targets need.
 
@@ -75,14 +88,22 @@ MAX_BOMB_MOVES = 99
 
 # The pieces a legend may place, by name: their kind in the level file.
 PIECES = {"crate1": 75, "crate2": 76, "crate3": 77, "pot": 71, "metal": 123, "box": 101,
-          "toy": 95, "cup": 81}
+          "toy": 95, "cup": 81, "drop1": 72, "drop2": 73, "gold": 96, "shelf": 110,
+          "keybag": 91, "lamp": 106, "crown": 108, "letter": 105, "letter1": 104, "pearl": 121}
 for _c, _letter in enumerate(COLOURS):
     PIECES[_letter] = _c + 1
     PIECES[_letter + "bomb"] = 11 + _c
     PIECES[_letter + "cham"] = 21 + _c
     PIECES[_letter + "pot"] = 31 + _c
     PIECES[_letter + "block"] = 41 + _c
-TWO_BY_TWO = {81}
+    if _letter != "O":  # books come in five colours
+        PIECES[_letter + "books"] = 51 + _c
+COLOUR_BOOKS = set(range(51, 56))
+TWO_BY_TWO = {81, 96, 110} | COLOUR_BOOKS
+MOVING_TWO_BY_TWO = {81}
+FIXED_TWO_BY_TWO = TWO_BY_TWO - MOVING_TWO_BY_TWO
+# What spawn points can bring as a level's source piece: drop items, letters, pearls.
+SOURCE_PIECES = {72, 73, 104, 105, 121}
 TIME_BOMBS = set(range(11, 17))
 # Covers by name: (what the piece code counts of them, how many).
 COVERS = {"ice1": ("ice", 1), "ice2": ("ice", 2), "ice3": ("ice", 3), "wire1": ("wire", 1),
@@ -101,16 +122,23 @@ GROWS_DOWN = 2 * 100000000  # the moving-cell kind in the cell code's top digits
 # Target names, by the kind the target bar counts, and which kinds serve each (a crate
 # of any layers, ice and cages of any layers, plain and colour pots, ...).
 TARGETS = {"crate": 75, "ice": 92, "wire": 102, "bubble": 74, "pot": 71, "block": 134,
-           "metal": 123, "toy": 95, "cup": 81, "bomb": 139}
+           "metal": 123, "toy": 95, "cup": 81, "bomb": 139, "drop1": 72, "drop2": 73,
+           "gold": 137, "book": 135, "key": 136, "lamp": 138, "crown": 142, "pearl": 143,
+           "letter": 104}
 SERVES = {75: {75, 76, 77}, 92: {"ice"}, 102: {"wire"}, 74: {"bubble"},
           71: {71} | set(range(31, 37)), 134: set(range(41, 47)), 123: {123}, 95: {95},
-          81: {81}, 139: TIME_BOMBS}
+          81: {81}, 139: TIME_BOMBS, 72: {72}, 73: {73}, 137: {96}, 135: {110} | COLOUR_BOOKS,
+          136: {91}, 138: {106, 107}, 142: {108, 109}, 143: {121, 122}, 104: {104, 105}}
+# What one piece hands out: a gold box six bars, a box or shelf of books five books; a key
+# bag a key a hit for as long as the level lasts. Everything else serves its target once.
+TOKENS = {96: 6, 110: 5, 91: 10**6}
+TOKENS.update({kind: 5 for kind in COLOUR_BOOKS})
 
 
 def level(moves, colours, targets, stars, shape, legend=None, belts=None, grows=None,
-          second=None):
+          second=None, source=None):
     return dict(board(shape, legend, belts, grows), moves=moves, colours=colours,
-                targets=targets, stars=stars, second=second)
+                targets=targets, stars=stars, second=second, source=source)
 
 
 def board(shape, legend=None, belts=None, grows=None):
@@ -731,6 +759,151 @@ LEVELS = [
         "ooCooCoo",
         "oooooooo",
     ], {"C": "crate1", "i": "./ice1"})),
+    # 60-68: the collectables, one a level: drop items brought down to the exits, gold
+    # boxes of six bars, a box of red books, shelves of five colours' books, key bags, fire
+    # houses lit all before they leave, crowns and pearls taken only while open, letters of
+    # two layers.
+    level(14, "RYBG", {"drop1": 8, "B": 15}, (1650, 7800, 12000), [
+        "odoooodo",
+        "oooooooo",
+        "oooooooo",
+        "oooooooo",
+        "oooooooo",
+        "oooooooo",
+        "oooooooo",
+        "xxxxxxxx",
+    ], {"d": "drop1"}, source=("drop1", "36", 0)),
+    level(12, "RYBG", {"gold": 12, "Y": 15}, (2250, 6400, 8550), [
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "oGGoooHHo",
+        "oGGoooHHo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ], {"G": "gold", "H": "gold"}),
+    level(30, "RYBG", {"book": 5, "R": 12}, (4200, 17500, 22700), [
+        "oooooooo",
+        "oooooooo",
+        "oooooooo",
+        "ooooooBB",
+        "ooooooBB",
+        "oooooooo",
+        "oooooooo",
+        "oooooooo",
+    ], {"B": "Rbooks"}),
+    level(17, "RYBGP", {"book": 10}, (1950, 8850, 12650), [
+        "ooooooooo",
+        "ooooooooo",
+        "oSSoooSSo",
+        "oSSoooSSo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ], {"S": "shelf"}),
+    level(14, "RYBG", {"key": 12, "G": 12}, (3250, 6700, 9200), [
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooKoooKoo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ], {"K": "keybag"}),
+    level(8, "RYBG", {"lamp": 6, "G": 15}, (1450, 3900, 5050), [
+        "ooooooooo",
+        "ooooooooo",
+        "oLoooooLo",
+        "ooooooooo",
+        "ooooLoooo",
+        "ooooooooo",
+        "oLoooooLo",
+        "ooooLoooo",
+    ], {"L": "lamp"}),
+    level(9, "RYBG", {"crown": 6, "R": 12}, (1550, 4950, 6200), [
+        "ooooooooo",
+        "ooooooooo",
+        "ooCoooCoo",
+        "ooooooooo",
+        "oCoooooCo",
+        "ooooooooo",
+        "ooCoooCoo",
+        "ooooooooo",
+    ], {"C": "crown"}),
+    level(16, "RYBG", {"pearl": 6}, (2800, 8700, 10900), [
+        "ooooooooo",
+        "ooooooooo",
+        "oPoooooPo",
+        "ooooooooo",
+        "ooooPoooo",
+        "ooooooooo",
+        "oPoooooPo",
+        "ooooPoooo",
+    ], {"P": "pearl"}),
+    level(18, "RYBG", {"letter": 8}, (2650, 11800, 14850), [
+        "ooooooooo",
+        "ooooooooo",
+        "oLoooooLo",
+        "ooooooooo",
+        "oooLoLooo",
+        "ooooooooo",
+        "olooooolo",
+        "oooLoLooo",
+    ], {"L": "letter", "l": "letter1"}),
+    # 69-73: the collectables among the simple blockers.
+    level(8, "RYBG", {"drop1": 6, "crate": 7}, (1750, 5400, 6800), [
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+        "cccoooccc",
+        "oooocoooo",
+        "ooooooooo",
+        "ooooooooo",
+        "xxxxxxxxx",
+    ], {"c": "crate1"}, source=("drop1", "5", 0)),
+    level(15, "RYBG", {"gold": 6, "pot": 4}, (2600, 9450, 11850), [
+        "opoooooPo",
+        "ooooooooo",
+        "ooooooooo",
+        "oooGGoooo",
+        "oooGGoooo",
+        "ooooooooo",
+        "opoooooPo",
+        "ooooooooo",
+    ], {"G": "gold/ice1", "p": "pot", "P": "pot"}),
+    level(30, "RYBGP", {"book": 8, "bubble": 3}, (3150, 19000, 23750), [
+        "ooooooooo",
+        "ooooooooo",
+        "oBBoooSSo",
+        "oBBoooSSo",
+        "ouoouoouo",
+        "ooooooooo",
+        "ooooooooo",
+        "ooooooooo",
+    ], {"B": "Bbooks", "S": "shelf", "u": "./bubble"}),
+    level(12, "RYBG", {"key": 8, "crown": 4, "wire": 4}, (2450, 6700, 8550), [
+        "ooooooooo",
+        "ooooooooo",
+        "ooCoooCoo",
+        "ooooKoooo",
+        "owoooooow",
+        "ooCoKoCoo",
+        "ooooooooo",
+        "owoooooow",
+    ], {"C": "crown", "K": "keybag", "w": "./wire1"}),
+    level(20, "RYBGP", {"lamp": 3, "letter": 3, "R": 15}, (2350, 11250, 14100), [
+        "ooooooooo",
+        "ooooooooo",
+        "oLoooooLo",
+        "ooooCoooo",
+        "ooHoooHoo",
+        "ooooooooo",
+        "oCoLoHoCo",
+        "ooooooooo",
+    ], {"L": "letter", "C": "Rcham", "H": "lamp"}),
 ]
 
 
@@ -762,19 +935,30 @@ def board_codes(number, shape, legend):
                 break
             if cells[r][c] == EXIT:
                 break
+    # A fixed two-by-two piece stands for many moves: nothing falls through it, so the
+    # squares under it are fed as under a wall.
+    fixed = set()
+    for r, row in enumerate(shape):
+        for c, mark in enumerate(row):
+            token = legend.get(mark, ".")
+            if PIECES.get(token.split("@")[0].split("/")[0]) in FIXED_TWO_BY_TWO:
+                fixed.add((r, c))
     while True:
-        starved = starved_squares(cells, height, width)
+        starved = starved_squares(cells, height, width, fixed)
         if not starved:
             return cells, width, height
         r, c = starved[0]
         cells[r][c] = SPAWN
 
 
-def starved_squares(cells, height, width):
+def starved_squares(cells, height, width, fixed=frozenset()):
     """The squares that cannot get a new piece: not from a spawn point, not from the
-    square straight above (through holes that pieces pass), not by a diagonal slide."""
-    square = lambda r, c: 0 <= r < height and 0 <= c < width and cells[r][c] in (SQUARE, SPAWN, EXIT)
-    wall = lambda r, c: not (0 <= r < height and 0 <= c < width) or cells[r][c] == WALL
+    square straight above (through holes that pieces pass), not by a diagonal slide.
+    `fixed` squares hold a piece that never moves: they feed nothing."""
+    square = lambda r, c: (0 <= r < height and 0 <= c < width and (r, c) not in fixed
+                           and cells[r][c] in (SQUARE, SPAWN, EXIT))
+    wall = lambda r, c: (not (0 <= r < height and 0 <= c < width) or cells[r][c] == WALL
+                         or (r, c) in fixed)
     fed = {(r, c) for r in range(height) for c in range(width) if cells[r][c] == SPAWN}
     changed = True
     while changed:
@@ -816,8 +1000,8 @@ def parse_token(number, letter, token):
         raise LevelError("%s: a time bomb, and only a time bomb, counts moves (@N)" % where)
     if moves and not (moves.isdigit() and 1 <= int(moves) <= MAX_BOMB_MOVES):
         raise LevelError("%s: a time bomb counts 1 to %d moves" % (where, MAX_BOMB_MOVES))
-    if kind in TWO_BY_TWO and covers:
-        raise LevelError("%s: a two-by-two piece takes no cover" % where)
+    if kind in MOVING_TWO_BY_TWO and covers:
+        raise LevelError("%s: the cup falls, and takes no cover" % where)
     return kind, layers, int(moves or 0)
 
 
@@ -853,7 +1037,7 @@ def available(target, held):
     serves = SERVES[target]
     count = 0
     for kind, layers in held:
-        count += kind in serves
+        count += TOKENS.get(kind, 1) if kind in serves else 0
         count += sum(1 for what in ("ice", "wire", "bubble") if what in serves and layers[what])
     return count
 
@@ -932,6 +1116,21 @@ def encode_board(number, recipe):
     return {"Width": width, "Height": height, "cells": cells, "candies": candies}, held
 
 
+def source_piece(number, recipe, width):
+    """(kind, columns, prob) of the level file for a recipe's source piece."""
+    if not recipe.get("source"):
+        return 0, "", 0
+    name, columns, prob = recipe["source"]
+    where = "level %d: source %r" % (number, name)
+    if name not in PIECES or PIECES[name] not in SOURCE_PIECES:
+        raise LevelError("%s: no piece a spawn point can bring" % where)
+    if any(not ch.isdigit() or not 1 <= int(ch) <= width for ch in columns):
+        raise LevelError("%s: columns %r are not 1-based columns of the board" % (where, columns))
+    if not columns and not 1 <= prob <= 100:
+        raise LevelError("%s: a chance of %r %%; 1 to 100" % (where, prob))
+    return PIECES[name], columns, prob if not columns else 0
+
+
 def encode(number, recipe):
     colours = recipe["colours"]
     if not 3 <= len(colours) <= 6 or set(colours) - set(COLOURS) or len(set(colours)) != len(colours):
@@ -949,11 +1148,12 @@ def encode(number, recipe):
                                 first["Width"]))
         boards.append(second)
         held = held + also
+    source, columns, prob = source_piece(number, recipe, first["Width"])
     targets = []
     for name, count in recipe["targets"].items():
         if name in TARGETS:
             kind = TARGETS[name]
-            if available(kind, held) < count:
+            if source not in SERVES[kind] and available(kind, held) < count:
                 raise LevelError("level %d: %d of %s to collect, and the board holds %d"
                                  % (number, count, name, available(kind, held)))
         elif name in COLOURS:
@@ -972,10 +1172,10 @@ def encode(number, recipe):
         "movecount": recipe["moves"],
         "color": mask,
         "scores": star_scores(number, recipe),
-        "mLevelCandySource": 0,
+        "mLevelCandySource": source,
         "targets": targets,
-        "sourceRows": "",
-        "prob": 0,
+        "sourceRows": columns,
+        "prob": prob,
         "board": boards,
     }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks that levelgen.py writes blockers, belts, growing squares and second boards as the
+"""Checks that levelgen.py writes blockers, collectables, source pieces, belts, growing squares and second boards as the
 level file codes them, and refuses a recipe a player could not play with a message naming
 the level and the fault.
 
@@ -49,6 +49,54 @@ class LegendTest(unittest.TestCase):
                                                   {"target": 3, "count": 5}])
 
 
+class CollectableTest(unittest.TestCase):
+    def test_a_box_under_ice_covers_its_top_left_square_and_feeds_the_square_it_starves(self):
+        # The box stands on (1, 1)..(2, 2): (3, 1) below it can be fed neither straight
+        # down nor by a slide past the box, so it gets a spawn point; (3, 2) slides in
+        # from (2, 3).
+        shape = ["oooo", "oGGo", "oGGo", "oooo"]
+        encoded = levelgen.encode(1, recipe(shape, {"G": "gold/ice1"}, {"gold": 6}))
+        candies = encoded["board"][0]["candies"]
+        cells = encoded["board"][0]["cells"]
+        self.assertEqual([candies[1][1], candies[1][2], candies[2][1], candies[2][2]],
+                         [9 * 1000 + 96, 0, 0, 0])
+        self.assertEqual([cells[3][1], cells[3][2]], [levelgen.SPAWN, levelgen.SQUARE])
+        self.assertEqual(encoded["targets"][0], {"target": 137, "count": 6})
+
+    def test_what_each_collectable_hands_out_is_what_its_target_may_ask(self):
+        shape = ["RRoK", "RRoL", "oooP"]
+        legend = {"R": "Rbooks", "K": "keybag", "L": "letter", "P": "pearl"}
+        levelgen.encode(1, recipe(shape, legend, {"book": 5, "key": 40, "letter": 1,
+                                                  "pearl": 1}))
+        with self.assertRaises(levelgen.LevelError) as caught:
+            levelgen.encode(1, recipe(shape, legend, {"book": 6}))
+        self.assertIn("6 of book to collect, and the board holds 5", str(caught.exception))
+
+    def test_a_source_piece_comes_from_its_columns_or_by_chance(self):
+        def encoded(source, targets):
+            return levelgen.encode(1, levelgen.level(20, "RYB", targets, (100, 200, 300),
+                                                     ["ooo", "xxx"], source=source))
+        by_column = encoded(("drop1", "13", 0), {"drop1": 12})
+        self.assertEqual((by_column["mLevelCandySource"], by_column["sourceRows"],
+                          by_column["prob"]), (72, "13", 0))
+        by_chance = encoded(("letter", "", 20), {"letter": 4})
+        self.assertEqual((by_chance["mLevelCandySource"], by_chance["sourceRows"],
+                          by_chance["prob"]), (105, "", 20))
+        cases = [
+            (("gold", "1", 0), "no piece a spawn point can bring"),
+            (("crate1", "1", 0), "no piece a spawn point can bring"),
+            (("drop9", "1", 0), "no piece a spawn point can bring"),
+            (("drop1", "4", 0), "not 1-based columns"),
+            (("drop1", "0", 0), "not 1-based columns"),
+            (("drop1", "", 0), "1 to 100"),
+        ]
+        for source, fault in cases:
+            with self.subTest(source=source):
+                with self.assertRaises(levelgen.LevelError) as caught:
+                    encoded(source, {"R": 5})
+                self.assertIn(fault, str(caught.exception))
+
+
 class BoardChangeTest(unittest.TestCase):
     def test_belt_arrows_become_the_tile_kinds_of_their_turns(self):
         # A clockwise ring, and a lane to the right that ends at the wall.
@@ -94,9 +142,11 @@ class RefusalTest(unittest.TestCase):
             with self.subTest(legend=legend):
                 self.assertIn(fault, self.refused(["oCo", "ooo"], legend))
 
-    def test_a_cup_must_fill_a_two_by_two_block(self):
+    def test_a_two_by_two_piece_must_fill_a_block_and_only_a_fixed_one_takes_a_cover(self):
         self.assertIn("2 x 2", self.refused(["UUo", "Uoo"], {"U": "cup"}))
         self.assertIn("2 x 2", self.refused(["ooU", "ooU"], {"U": "cup"}))
+        self.assertIn("2 x 2", self.refused(["SSo", "Soo"], {"S": "shelf"}))
+        self.assertIn("takes no cover", self.refused(["UUo", "UUo"], {"U": "cup/ice1"}))
 
     def test_belts_growing_squares_and_boards_a_level_could_not_play_are_refused(self):
         def refused(**changes):
