@@ -9,6 +9,7 @@
 #include "engine/core/RefCounted.h"
 #include "level/BoosterType.h"
 #include "pieces/CandySprite.h"
+#include "pieces/KeyMakerCandySprite.h"
 #include "play/BoosterBar.h"
 #include "play/SpawnManager.h"
 
@@ -31,9 +32,13 @@ bool BoosterController::canUseBooster() const {
     }
     const CandyAndTargetID kind = piece->type;
     switch (getArmedBooster()) {
-    case BOOSTER_HAMMER:
-        // The permanent box takes no hit: the hammer is not spent on it.
-        return kind < DROP_1 || (kind > DROP_2 && kind != CUP && kind != MULTIPLY);
+    case BOOSTER_HAMMER: {
+        // The permanent box takes no hit, and a key bag once hit is done with as far as the
+        // hammer goes: the hammer is not spent on either.
+        const auto* bag = dynamic_cast<const KeyMakerCandySprite*>(piece);
+        return (kind < DROP_1 || (kind > DROP_2 && kind != CUP && kind != MULTIPLY)) &&
+               !(bag && bag->opened);
+    }
     case BOOSTER_LINE:
     case BOOSTER_BOMB:
         return piece->isExplodableBySpecialItem();

@@ -26,6 +26,7 @@ void KeyMakerCandySprite::onDeath(bool, bool) {
     // It stays on the board, alive: the next hit, in this turn or a later one, hands out
     // the next key.
     exploding = false;
+    opened = true;
     const int target = TargetToken::takeTarget(type);
     if (target < 0 || !board) {
         return;

@@ -2,7 +2,9 @@
 // while a key target remains.
 //
 // Neighbouring explosions and special sweeps hit it; it never falls and is never tapped.
-// It holds nothing of its own.
+// Once hit it stays on the board alive (the board holds no dead piece), and `opened` says
+// that it has been hit: the hammer no longer reaches it, as it reaches no piece the board
+// is done with.
 #pragma once
 
 #include "pieces/CandySprite.h"
@@ -17,6 +19,8 @@ public:
     bool isExplodableByMatch() const override;
     bool isMovable() const override;
     bool isEffectiveToNeighbors() const override;
+
+    bool opened = false; // hit at least once
 
     KeyMakerCandySprite() = default;
 

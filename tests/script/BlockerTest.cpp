@@ -11,6 +11,7 @@
 #include "pieces/TimeBombCandySprite.h"
 #include "play/EffectNode.h"
 
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -20,45 +21,8 @@ namespace {
 
 using namespace picture;
 
-// One step of a case: what is done, then what the board shows. A step whose score is
-// NO_SCORE leaves the score unchecked (a special piece's own points are not the
-// blockers' business).
-constexpr int NO_SCORE = -1;
-
-struct Step {
-    std::string action; // a script line, or "line R C", "bomb R C", ... for a booster
-    Picture after;
-    int score;                  // points the step adds
-    std::vector<int> targets{}; // counts still to collect, in bar order
-};
-
-struct Case {
-    const char* name;
-    Fixture fixture;
-    std::vector<Step> steps;
-};
-
 class BlockerTest : public PictureFixture {
 protected:
-    void play(const Case& test) {
-        SCOPED_TRACE(test.name);
-        start(test.fixture);
-        int score = dump().score;
-        for (const Step& step : test.steps) {
-            SCOPED_TRACE(step.action);
-            act(step.action);
-            const Dump state = dump();
-            expectBoard(state, step.after);
-            if (step.score != NO_SCORE) {
-                EXPECT_EQ(state.score - score, step.score);
-            }
-            if (!step.targets.empty()) {
-                EXPECT_EQ(state.targets, step.targets);
-            }
-            score = state.score;
-        }
-    }
-
     // The effects on the board's effect layer, as (kind, piece kind) pairs.
     static std::vector<std::pair<int, int>> effectsShown() {
         std::vector<std::pair<int, int>> shown;

@@ -13,6 +13,28 @@
 #include <string>
 #include <vector>
 
+namespace picture {
+
+// One step of a case: what is done, then what the board shows. A step whose score is
+// NO_SCORE leaves the score unchecked (a special piece's own points are not the
+// blockers' business).
+constexpr int NO_SCORE = -1;
+
+struct Step {
+    std::string action; // a script line, or "line R C", "bomb R C", ... for a booster
+    Picture after;
+    int score;                  // points the step adds
+    std::vector<int> targets{}; // counts still to collect, in bar order
+};
+
+struct Case {
+    const char* name;
+    Fixture fixture;
+    std::vector<Step> steps;
+};
+
+} // namespace picture
+
 class PictureFixture : public ScriptFixture {
 protected:
     // What the dump says of the board and the level.
@@ -84,6 +106,26 @@ protected:
         }
         state.verdict = json["verdict"].GetString();
         return state;
+    }
+
+    // Starts the case's board and plays its steps, checking the dump after each.
+    void play(const picture::Case& test) {
+        SCOPED_TRACE(test.name);
+        start(test.fixture);
+        int score = dump().score;
+        for (const picture::Step& step : test.steps) {
+            SCOPED_TRACE(step.action);
+            act(step.action);
+            const Dump state = dump();
+            expectBoard(state, step.after);
+            if (step.score != picture::NO_SCORE) {
+                EXPECT_EQ(state.score - score, step.score);
+            }
+            if (!step.targets.empty()) {
+                EXPECT_EQ(state.targets, step.targets);
+            }
+            score = state.score;
+        }
     }
 
     static void expectBoard(const Dump& state, const picture::Picture& expected) {
