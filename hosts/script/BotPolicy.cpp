@@ -36,6 +36,8 @@ bool servesOpenTarget(CandyAndTargetID kind, const Level& level) {
         kind = FROZEN_1;
     } else if (kind == WIRED_2) {
         kind = WIRED_1;
+    } else if (kind == LETTER_2) {
+        kind = LETTER_1;
     }
     for (int i = 0; i < std::clamp(level.mTargetCount, 0, Level::MAX_TARGETS); ++i) {
         if (level.mCurTargets[i].count > 0 && countsTowardTarget(kind, level.mCurTargets[i].id)) {

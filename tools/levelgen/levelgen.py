@@ -763,7 +763,7 @@ LEVELS = [
     # boxes of six bars, a box of red books, shelves of five colours' books, key bags, fire
     # houses lit all before they leave, crowns and pearls taken only while open, letters of
     # two layers.
-    level(14, "RYBG", {"drop1": 8, "B": 15}, (1650, 7800, 12000), [
+    level(14, "RYBG", {"drop1": 8, "B": 15}, (2000, 7200, 9900), [
         "odoooodo",
         "oooooooo",
         "oooooooo",
@@ -772,7 +772,7 @@ LEVELS = [
         "oooooooo",
         "oooooooo",
         "xxxxxxxx",
-    ], {"d": "drop1"}, source=("drop1", "36", 0)),
+    ], {"d": "drop1"}, source=("drop1", "", 15)),
     level(12, "RYBG", {"gold": 12, "Y": 15}, (2250, 6400, 8550), [
         "ooooooooo",
         "ooooooooo",
@@ -843,7 +843,7 @@ LEVELS = [
         "oPoooooPo",
         "ooooPoooo",
     ], {"P": "pearl"}),
-    level(18, "RYBG", {"letter": 8}, (2650, 11800, 14850), [
+    level(9, "RYBG", {"letter": 8}, (2150, 4050, 5900), [
         "ooooooooo",
         "ooooooooo",
         "oLoooooLo",
@@ -894,7 +894,7 @@ LEVELS = [
         "ooooooooo",
         "owoooooow",
     ], {"C": "crown", "K": "keybag", "w": "./wire1"}),
-    level(20, "RYBGP", {"lamp": 3, "letter": 3, "R": 15}, (2350, 11250, 14100), [
+    level(12, "RYBGP", {"lamp": 3, "letter": 3, "R": 15}, (2050, 5050, 7800), [
         "ooooooooo",
         "ooooooooo",
         "oLoooooLo",

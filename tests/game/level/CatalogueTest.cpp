@@ -76,8 +76,20 @@ std::vector<std::pair<int, int>> starvedSquares(const Level& level, int board) {
     return starved;
 }
 
+// What one piece of `kind` hands out to its targets: a gold box its six bars, a box or a
+// shelf of books five books, a key bag a key for every hit; anything else itself.
+int tokensOf(CandyAndTargetID kind) {
+    if (kind == GOLD_BOX) {
+        return 6;
+    }
+    if (kind == BOOK_SHELF || (kind >= COLOR_BOOK_RED && kind <= COLOR_BOOK_PURPLE)) {
+        return 5;
+    }
+    return kind == KEY_MAKER ? Level::MAX_TARGET_COUNT : 1;
+}
+
 // How many things the level's boards start with that serve target kind `target`: pieces
-// (a layered blocker by its last layer) and covers, each once.
+// (a layered blocker by its last layer, a collectable by what it hands out) and covers.
 int countOnBoards(const Level& level, CandyAndTargetID target) {
     int count = 0;
     for (int board = 0; board < level.mBoardCount; ++board) {
@@ -90,8 +102,11 @@ int countOnBoards(const Level& level, CandyAndTargetID target) {
                 CandyAndTargetID kind = cell.getCandyType();
                 if (kind == NORMAL_BLOCK_2 || kind == NORMAL_BLOCK_3) {
                     kind = NORMAL_BLOCK_1;
+                } else if (kind == LETTER_2) {
+                    kind = LETTER_1;
                 }
-                count += kind != PIECE_NONE && countsTowardTarget(kind, target);
+                count +=
+                    kind != PIECE_NONE && countsTowardTarget(kind, target) ? tokensOf(kind) : 0;
                 count += cell.mIceLayers > 0 && countsTowardTarget(FROZEN_1, target);
                 count += cell.mWiredLayers > 0 && countsTowardTarget(WIRED_1, target);
                 count += cell.mBubble > 0 && countsTowardTarget(BUBBLE, target);
@@ -135,7 +150,13 @@ TEST(CatalogueTest, EveryShippedLevelDecodesCleanAndIsPlayable) {
         EXPECT_LE(colors, 6);
         EXPECT_EQ(level->mColorMask & ~Level::ALL_COLORS, 0);
         EXPECT_GT(level->mMoveCount, 0);
-        EXPECT_EQ(level->mLevelCandySource, PIECE_NONE);
+        // Source pieces are drop items, letters and pearls, which spawn points bring.
+        const CandyAndTargetID source = level->mLevelCandySource;
+        if (source != PIECE_NONE) {
+            EXPECT_TRUE(source == DROP_1 || source == DROP_2 || source == LETTER_1 ||
+                        source == LETTER_2 || source == PEARL_1)
+                << "source " << source;
+        }
 
         ASSERT_GE(level->mTargetCount, 1);
         for (int i = 0; i < level->mTargetCount; ++i) {
@@ -143,7 +164,7 @@ TEST(CatalogueTest, EveryShippedLevelDecodesCleanAndIsPlayable) {
             if (target.id >= CANDY_RED && target.id <= CANDY_ORANGE) {
                 EXPECT_TRUE(level->mColorMask & (1 << (target.id - 1)))
                     << "target colour " << target.id << " is not in play";
-            } else {
+            } else if (source == PIECE_NONE || !countsTowardTarget(source, target.id)) {
                 // Blockers are not generated: the board must hold what the target asks for.
                 EXPECT_GE(countOnBoards(*level, target.id), target.count) << "target " << target.id;
             }
