@@ -8,6 +8,7 @@
 #include "FuzzSupport.h"
 #include "script/BotPolicy.h"
 #include "script/BotWorkers.h"
+#include "script/DialogCatalogue.h"
 
 #include <stdio.h>
 
@@ -21,7 +22,8 @@
 namespace {
 
 constexpr size_t kMaxArguments = 64;
-// "tavrona bot: --policy is greedy or random, not '" and 64 characters of the argument.
+// "tavrona bot: --policy is greedy or random, not '" and 64 characters of the argument;
+// a line that lists the dialogs (an unknown --dialog) may be longer by that list.
 constexpr size_t kMaxMessageLine = 160;
 
 // A stream into memory, read back once closed.
@@ -97,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         check(printed.empty());
         const size_t end = message.find('\n');
-        check(message.find("tavrona") == 0 && end != std::string::npos && end <= kMaxMessageLine);
+        check(message.find("tavrona") == 0 && end != std::string::npos &&
+              end <= kMaxMessageLine + DialogCatalogue::names().size());
     }
     return 0;
 }

@@ -1,18 +1,24 @@
 // Fuzz entry point for the headless script (what --record writes and a bug report
-// carries): the input is a whole script, run by the script driver on the real game over
-// the small levels of the script tests, from a fresh profile, within a frame budget of its
-// own so that one input stays quick. Promises, besides no crash or sanitizer report:
+// carries): the input is a whole script, run by the script driver on the real game (the
+// build's asset tree, so the start screen, the level map and the dialogs are there with
+// their layouts, over the catalogue's levels), from a fresh profile and a fresh Java side,
+// within a frame budget of its own so that one input stays quick. Promises, besides no
+// crash or sanitizer report:
 // - the run ends with status 0 or 2: a script can be wrong, but no script makes the game
 //   break an invariant or stop coming to rest (status 3);
 // - every line written is one JSON object;
 // - a script error is one line on the error stream, its bad word bounded.
 #include "FuzzSupport.h"
+#include "bridge/GGBridge.h"
+#include "bridge/LocalBridge.h"
 #include "engine/core/Files.h"
 #include "engine/core/KeyValueStore.h"
+#include "engine/core/Random.h"
 #include "engine/core/Stage.h"
 #include "level/LevelManager.h"
 #include "meta/GameData.h"
 #include "meta/GameState.h"
+#include "meta/LevelSelectScene.h"
 #include "script/ScriptRunner.h"
 
 #include <rapidjson/document.h>
@@ -30,9 +36,9 @@ constexpr uint64_t kFrameBudget = 100;
 void setUp() {
     static const bool _ready = [] {
         FuzzLog::install();
-        // No art: the board, its pieces and the touch path do not need pictures, and a
-        // frame is cheaper without them.
-        Files::getInstance().setResourceRoot(ScratchFolder::path());
+        // The real art: a headless run decodes no picture, and the screens a script can
+        // open look their nodes up in their layouts.
+        Files::getInstance().setResourceRoot(TAVRONA_FUZZ_ASSETS);
         check(LevelManager::getInstance()->loadFile(TAVRONA_FUZZ_LEVELS));
         return true;
     }();
@@ -61,6 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stage.setDesignResolutionSize(720.0f, 1280.0f);
     stage.setAnimationInterval(1.0f / 60.0f);
     GameState::clearLevelFlags();
+    // What a new process starts with: the engine's first numbers, the local Java side
+    // asked whether the store sells, a map that has not been left yet.
+    Random::getInstance().seed(Random::DEFAULT_SEED);
+    GGBridge::setJavaSide(nullptr, "");
+    LocalBridge::getInstance().clearAnswers();
+    GGBridge::init();
+    LevelSelectScene::_topLevelSuccesed = false;
+    LevelSelectScene::_leftAtScroll.reset();
     KeyValueStore store;
     GameData::setStore(&store);
 
