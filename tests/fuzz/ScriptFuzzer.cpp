@@ -30,8 +30,9 @@
 
 namespace {
 
-// About 2 s of game time: a level start, a few taps and their falls.
-constexpr uint64_t kFrameBudget = 100;
+// Ten seconds of game time: the start screens (about 210 frames), the map and a level's
+// start, or a level start and a few moves with their falls.
+constexpr uint64_t kFrameBudget = 600;
 
 void setUp() {
     static const bool _ready = [] {
