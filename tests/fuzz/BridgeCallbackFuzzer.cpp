@@ -123,10 +123,12 @@ void runLine(Run& run, const std::string& line) {
     const std::string verb = line.substr(0, space);
     const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
     if (verb == "buy") {
-        GGBridge::buyProduct(rest.c_str());
+        // The shop asks with a C string: what it names ends at the first zero byte.
+        const std::string asked = rest.c_str();
+        GGBridge::buyProduct(asked.c_str());
         // Only the known packs are recorded; whatever else is asked for is never credited.
-        if (CoinPack::findEntry(rest) >= 0) {
-            ++run.requests[rest];
+        if (CoinPack::findEntry(asked) >= 0) {
+            ++run.requests[asked];
         }
     } else if (verb == "pay") {
         post(run, Purchase{throughJava(Utf16Text::fromUtf8(rest))});
