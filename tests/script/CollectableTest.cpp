@@ -10,6 +10,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "level/CandyAndTargetID.h"
 #include "pieces/CandySprite.h"
+#include "pieces/NormalBookShelfCandySprite.h"
 #include "play/TargetBar.h"
 
 #include <string>
@@ -261,3 +262,95 @@ TEST_F(CollectableTest, BrokenTwoByTwoPlacesAndUnreachableExitsAreToldOfAndPlayG
 }
 
 } // namespace
+
+namespace {
+
+// A row of collectables struck by each special piece and booster from (0, 0): a gold box,
+// a box of yellow books, a shelf, a key bag, a two-layer letter; below them a fire house
+// and a pearl. The dump after the strike and what the targets still ask.
+// A purple pair in the corner below, walled off, keeps a move on the board.
+const Picture SWEPT = {"X 96 . 52 . 110 . 91 105", "G . . . . . . 106 121",
+                       "101 101 101 101 101 101 101 101 101", "# # # # # # # # #",
+                       "# # # # # # # P P"};
+const Picture SWEPT_BELOW = {"101 101 101 101 101 101 101 101 101", "# # # # # # # # #",
+                             "# # # # # # # P P"};
+const std::vector<std::pair<CandyAndTargetID, int>> SWEPT_TARGETS = {
+    {TARGET_GOLD_BOXES, 6}, {TARGET_BOOKS, 10}, {TARGET_KEY_MAKERS, 5}, {LETTER_1, 1}};
+
+const struct SweepCase {
+    const char* name;
+    const char* special;
+    const char* action;
+    Picture after;
+    std::vector<int> targets;
+} szSweepCases[] = {
+    // Its row: a bar, a yellow book, the shelf's purple book, a key, the letter's outer
+    // layer.
+    {"a horizontal line piece",
+     "132",
+     "tap 0 0",
+     {"0 96 0 52 0 110 0 91 104", "G 0 0 0 0 0 0 106 121"},
+     {5, 8, 4, 1}},
+    // Its column holds none of them.
+    {"a vertical line piece",
+     "133",
+     "tap 0 0",
+     {"0 96 0 52 0 110 0 91 105", "0 0 0 0 0 0 0 106 121"},
+     {6, 10, 5, 1}},
+    // The diamond of radius 2 reaches three cells of the gold box: one bar.
+    {"a bomb piece",
+     "131",
+     "tap 0 0",
+     {"0 96 0 52 0 110 0 91 105", "0 0 0 0 0 0 0 106 121"},
+     {5, 10, 5, 1}},
+    // No red among them; and a special piece's own explosion next door leaves the box.
+    {"a red colour piece",
+     "61",
+     "tap 0 0",
+     {"0 96 0 52 0 110 0 91 105", "G 0 0 0 0 0 0 106 121"},
+     {6, 10, 5, 1}},
+    {"the line booster",
+     "R",
+     "line 0 0",
+     {"0 96 0 52 0 110 0 91 104", "0 0 0 0 0 0 0 106 121"},
+     {5, 8, 4, 1}},
+    {"the bomb booster",
+     "R",
+     "bomb 0 0",
+     {"0 96 0 52 0 110 0 91 105", "0 0 0 0 0 0 0 106 121"},
+     {5, 10, 5, 1}},
+    // The red it strikes explodes as a colour sweep's piece does: the box beside it
+    // answers that neighbour.
+    {"the colour booster",
+     "R",
+     "colour 0 0",
+     {"0 96 0 52 0 110 0 91 105", "G 0 0 0 0 0 0 106 121"},
+     {5, 10, 5, 1}},
+};
+
+} // namespace
+
+TEST_F(CollectableTest, EachSpecialPieceAndBoosterTakesWhatTheCollectablesHandOut) {
+    for (const SweepCase& test : szSweepCases) {
+        SCOPED_TRACE(test.name);
+        Picture board = SWEPT;
+        board[0].replace(0, 1, test.special);
+        start({board, {SWEPT_TARGETS.begin(), SWEPT_TARGETS.end()}});
+        act(test.action);
+        const Dump state = dump();
+        Picture after = test.after;
+        after.insert(after.end(), SWEPT_BELOW.begin(), SWEPT_BELOW.end());
+        expectBoard(state, after);
+        EXPECT_EQ(state.targets, test.targets);
+    }
+    // The book a sweep takes off a full shelf is the purple one, the highest.
+    Picture board = SWEPT;
+    board[0].replace(0, 1, "132");
+    start({board, {SWEPT_TARGETS.begin(), SWEPT_TARGETS.end()}});
+    act("tap 0 0");
+    const auto* shelf =
+        dynamic_cast<const NormalBookShelfCandySprite*>(Board::getInstance()->getCandy(0, 5));
+    ASSERT_NE(shelf, nullptr);
+    EXPECT_EQ(std::vector<int>(shelf->slotTaken, shelf->slotTaken + 5),
+              (std::vector<int>{0, 0, 0, 0, 1}));
+}
