@@ -2,42 +2,58 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/XmlDocument.h"
 #include "engine/scene/TextureCache.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <pugixml.hpp>
 
 namespace {
 
 const char* const kTag = "atlas";
 
-bool isElement(const pugi::xml_node& node, const char* name) {
-    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+// An element of the document, with its place among its parent's children, so that the
+// property list's <key>/value pairs can be walked in order. Empty: no element.
+struct Node {
+    const XmlDocument* doc = nullptr;
+    size_t index = 0;
+    size_t parent = 0;
+    size_t position = 0; // among the parent's children; the root has none
+
+    explicit operator bool() const { return doc != nullptr; }
+    // An empty node has no name and no text, so messages can quote what is missing.
+    std::string name() const { return doc ? doc->getElement(index).name : std::string(); }
+    const char* child_value() const { return doc ? doc->getElement(index).text.c_str() : ""; }
+};
+
+bool isElement(const Node& node, const char* name) {
+    return node && node.name() == name;
 }
 
-pugi::xml_node nextElement(pugi::xml_node node) {
-    for (node = node.next_sibling(); node; node = node.next_sibling()) {
-        if (node.type() == pugi::node_element) {
-            return node;
-        }
+Node childAt(const Node& parent, size_t position) {
+    const std::vector<size_t>& children = parent.doc->getElement(parent.index).children;
+    if (position >= children.size()) {
+        return {};
     }
-    return {};
+    return {parent.doc, children[position], parent.index, position};
 }
 
-pugi::xml_node firstElement(const pugi::xml_node& parent) {
-    for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling()) {
-        if (node.type() == pugi::node_element) {
-            return node;
-        }
+Node nextElement(const Node& node) {
+    if (!node || node.index == 0) {
+        return {};
     }
-    return {};
+    Node parent{node.doc, node.parent, 0, 0};
+    return childAt(parent, node.position + 1);
+}
+
+Node firstElement(const Node& parent) {
+    return parent ? childAt(parent, 0) : Node();
 }
 
 // The value element that follows <key>key</key> in a plist <dict>, or an empty node.
-pugi::xml_node dictValue(const pugi::xml_node& dict, const char* key) {
-    for (pugi::xml_node node = firstElement(dict); node; node = nextElement(node)) {
+Node dictValue(const Node& dict, const char* key) {
+    for (Node node = firstElement(dict); node; node = nextElement(node)) {
         if (isElement(node, "key") && std::strcmp(node.child_value(), key) == 0) {
             return nextElement(node);
         }
@@ -85,12 +101,12 @@ struct FrameEntry {
 };
 
 // Reads one frame's dict; on failure puts the fault in `fault`.
-bool readFrame(const pugi::xml_node& dict, FrameEntry& entry, std::string& fault) {
+bool readFrame(const Node& dict, FrameEntry& entry, std::string& fault) {
     if (!isElement(dict, "dict")) {
         fault = "its value is not a <dict>";
         return false;
     }
-    const pugi::xml_node frame = dictValue(dict, "frame");
+    const Node frame = dictValue(dict, "frame");
     float r[4] = {};
     if (!isElement(frame, "string") || !parseBraced(frame.child_value(), 4, r)) {
         fault = std::string("\"frame\" is not {{x,y},{w,h}} but '") + frame.child_value() + "'";
@@ -99,7 +115,7 @@ bool readFrame(const pugi::xml_node& dict, FrameEntry& entry, std::string& fault
     entry.rect = Rect(r[0], r[1], r[2], r[3]);
     entry.originalSize = entry.rect.size;
 
-    const pugi::xml_node rotated = dictValue(dict, "rotated");
+    const Node rotated = dictValue(dict, "rotated");
     if (rotated) {
         if (!isElement(rotated, "true") && !isElement(rotated, "false")) {
             fault = "\"rotated\" is neither <true/> nor <false/>";
@@ -107,7 +123,7 @@ bool readFrame(const pugi::xml_node& dict, FrameEntry& entry, std::string& fault
         }
         entry.rotated = isElement(rotated, "true");
     }
-    const pugi::xml_node offset = dictValue(dict, "offset");
+    const Node offset = dictValue(dict, "offset");
     if (offset) {
         float o[2] = {};
         if (!isElement(offset, "string") || !parseBraced(offset.child_value(), 2, o)) {
@@ -116,7 +132,7 @@ bool readFrame(const pugi::xml_node& dict, FrameEntry& entry, std::string& fault
         }
         entry.offset = Vec2(o[0], o[1]);
     }
-    const pugi::xml_node sourceSize = dictValue(dict, "sourceSize");
+    const Node sourceSize = dictValue(dict, "sourceSize");
     if (sourceSize) {
         float s[2] = {};
         if (!isElement(sourceSize, "string") || !parseBraced(sourceSize.child_value(), 2, s)) {
@@ -130,15 +146,14 @@ bool readFrame(const pugi::xml_node& dict, FrameEntry& entry, std::string& fault
 }
 
 // The top <dict> of a property list, or an empty node after one warning.
-pugi::xml_node plistRoot(const pugi::xml_document& doc, const pugi::xml_parse_result& parsed,
-                         const std::string& name) {
+Node plistRoot(const XmlDocument& doc, bool parsed, const std::string& name) {
     if (!parsed) {
-        LOG_WARNING(kTag, "%s: not readable XML (%s at byte %lld); no frames loaded", name.c_str(),
-                    parsed.description(), static_cast<long long>(parsed.offset));
+        LOG_WARNING(kTag, "%s: not readable XML (%s at byte %zu); no frames loaded", name.c_str(),
+                    doc.getError().c_str(), doc.getErrorOffset());
         return {};
     }
-    const pugi::xml_node plist = doc.child("plist");
-    const pugi::xml_node root = firstElement(plist);
+    const Node plist{&doc, 0, 0, 0};
+    const Node root = isElement(plist, "plist") ? firstElement(plist) : Node();
     if (!plist || !isElement(root, "dict")) {
         LOG_WARNING(kTag, "%s: not a property list (no <plist><dict>); no frames loaded",
                     name.c_str());
@@ -149,17 +164,17 @@ pugi::xml_node plistRoot(const pugi::xml_document& doc, const pugi::xml_parse_re
 
 // Reads every frame under "frames" into `out`; false, after one warning, when there is no
 // "frames" dictionary.
-bool readFrames(const pugi::xml_node& root, Texture* texture, const std::string& name,
+bool readFrames(const Node& root, Texture* texture, const std::string& name,
                 std::map<std::string, RefPtr<SpriteFrame>>& out) {
-    const pugi::xml_node frames = dictValue(root, "frames");
+    const Node frames = dictValue(root, "frames");
     if (!isElement(frames, "dict")) {
         LOG_WARNING(kTag, "%s: no \"frames\" dictionary; no frames loaded", name.c_str());
         return false;
     }
-    for (pugi::xml_node key = firstElement(frames); key; key = nextElement(nextElement(key))) {
+    for (Node key = firstElement(frames); key; key = nextElement(nextElement(key))) {
         if (!isElement(key, "key")) {
             LOG_WARNING(kTag, "%s: <%s> where a frame name (<key>) belongs; the rest skipped",
-                        name.c_str(), key.name());
+                        name.c_str(), key.name().c_str());
             break;
         }
         const std::string frameName = key.child_value();
@@ -192,13 +207,13 @@ Atlas* Atlas::createFromFile(const std::string& plistName) {
         LOG_WARNING(kTag, "%s: missing or empty; no frames loaded", plistName.c_str());
         return nullptr;
     }
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
-    const pugi::xml_node root = plistRoot(doc, parsed, plistName);
+    XmlDocument doc;
+    const bool parsed = doc.parse(xml);
+    const Node root = plistRoot(doc, parsed, plistName);
     if (!root) {
         return nullptr;
     }
-    const pugi::xml_node textureFile = dictValue(dictValue(root, "metadata"), "textureFileName");
+    const Node textureFile = dictValue(dictValue(root, "metadata"), "textureFileName");
     if (!isElement(textureFile, "string") || textureFile.child_value()[0] == '\0') {
         LOG_WARNING(kTag, "%s: no metadata textureFileName; no frames loaded", plistName.c_str());
         return nullptr;
@@ -227,9 +242,9 @@ Atlas* Atlas::createFromData(const std::string& xml, Texture* texture, const std
         LOG_WARNING(kTag, "%s: no texture; no frames loaded", name.c_str());
         return nullptr;
     }
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
-    const pugi::xml_node root = plistRoot(doc, parsed, name);
+    XmlDocument doc;
+    const bool parsed = doc.parse(xml);
+    const Node root = plistRoot(doc, parsed, name);
     if (!root) {
         return nullptr;
     }

@@ -2,11 +2,6 @@
 
 #include "engine/core/Log.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_GLYPH_H
-#include FT_STROKER_H
-
 #include <algorithm>
 #include <cmath>
 
@@ -16,41 +11,17 @@ const char* const kTag = "TextLabel";
 // Empty pixels around each glyph, so that linear filtering never samples a neighbour.
 constexpr int kPadding = 1;
 
-// One FreeType library for the process, kept alive by every atlas holding a share, so that
-// faces are always done before their library whatever the order of destruction.
-std::shared_ptr<FT_LibraryRec_> sharedLibrary() {
-    static std::weak_ptr<FT_LibraryRec_> _library;
-    std::shared_ptr<FT_LibraryRec_> library = _library.lock();
-    if (library) {
-        return library;
-    }
-    FT_Library raw = nullptr;
-    if (FT_Init_FreeType(&raw) != 0) {
-        return nullptr;
-    }
-    library.reset(raw, [](FT_LibraryRec_* l) { FT_Done_FreeType(l); });
-    _library = library;
-    return library;
-}
-
 uint64_t glyphKey(unsigned index, int outline) {
     return (static_cast<uint64_t>(index) << 8) | static_cast<uint64_t>(outline);
 }
 
-// Copies a rendered FreeType bitmap (8-bit grey or 1-bit) into the page at (x, y).
-void blit(const FT_Bitmap& bitmap, GlyphPage& page, int x, int y) {
+// Copies a glyph's coverage into the page at (x, y).
+void blit(const FontFace::Bitmap& bitmap, GlyphPage& page, int x, int y) {
     uint8_t* const origin = page.coverageAt(x, y);
     const int stride = page.getCoverageStride();
-    for (unsigned row = 0; row < bitmap.rows; ++row) {
-        const unsigned char* source = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-        uint8_t* target = origin + static_cast<ptrdiff_t>(row) * stride;
-        for (unsigned col = 0; col < bitmap.width; ++col) {
-            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
-                target[col] = (source[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
-            } else {
-                target[col] = source[col];
-            }
-        }
+    for (int row = 0; row < bitmap.height; ++row) {
+        std::copy_n(&bitmap.coverage[static_cast<size_t>(row) * bitmap.width], bitmap.width,
+                    origin + static_cast<ptrdiff_t>(row) * stride);
     }
 }
 
@@ -71,32 +42,17 @@ bool GlyphAtlas::init(const std::string& fontName,
                     fontName.c_str(), pixelSize, MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
         return false;
     }
-    mLibrary = sharedLibrary();
-    if (!mLibrary || !bytes || bytes->empty()) {
-        LOG_WARNING(kTag, "font \"%s\": no FreeType or no data; the label stays empty",
-                    fontName.c_str());
-        return false;
-    }
-    mBytes = std::move(bytes);
-    FT_Face face = nullptr;
-    const FT_Error error = FT_New_Memory_Face(mLibrary.get(), mBytes->data(),
-                                              static_cast<FT_Long>(mBytes->size()), 0, &face);
-    if (error != 0) {
-        LOG_WARNING(kTag, "font \"%s\": FreeType cannot read it (error %d); the label stays empty",
-                    fontName.c_str(), error);
-        return false;
-    }
-    mFace = face;
-    if (!FT_IS_SCALABLE(face) ||
-        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
-        LOG_WARNING(kTag, "font \"%s\": cannot be drawn at %d pixels; the label stays empty",
-                    fontName.c_str(), pixelSize);
+    std::string error;
+    mFace = FontFace::open(std::move(bytes), pixelSize, error);
+    if (!mFace) {
+        LOG_WARNING(kTag, "font \"%s\": %s; the label stays empty", fontName.c_str(),
+                    error.c_str());
         return false;
     }
     mPixelSize = pixelSize;
-    mHasKerning = FT_HAS_KERNING(face);
-    mAscent = std::ceil(static_cast<float>(face->size->metrics.ascender) / 64.0f);
-    mLineHeight = std::ceil(static_cast<float>(face->size->metrics.height) / 64.0f);
+    mHasKerning = mFace->hasKerning();
+    mAscent = mFace->getAscent();
+    mLineHeight = mFace->getLineHeight();
 
     for (RefPtr<GlyphPage>& page : pages) {
         if (page) {
@@ -109,18 +65,14 @@ bool GlyphAtlas::init(const std::string& fontName,
     return true;
 }
 
-GlyphAtlas::~GlyphAtlas() {
-    if (mFace) {
-        FT_Done_Face(mFace);
-    }
-}
+GlyphAtlas::~GlyphAtlas() = default;
 
 unsigned GlyphAtlas::glyphIndex(char32_t codepoint) {
     auto found = mIndices.find(codepoint);
     if (found != mIndices.end()) {
         return found->second;
     }
-    const unsigned index = FT_Get_Char_Index(mFace, codepoint);
+    const unsigned index = mFace->glyphIndex(codepoint);
     mIndices.emplace(codepoint, index);
     return index;
 }
@@ -138,54 +90,28 @@ const GlyphAtlas::Glyph& GlyphAtlas::getGlyph(char32_t codepoint, int outline) {
 
 GlyphAtlas::Glyph GlyphAtlas::rasterise(unsigned index, int outline) {
     Glyph glyph;
-    if (FT_Load_Glyph(mFace, index, FT_LOAD_TARGET_LIGHT) != 0) {
+    FontFace::Bitmap bitmap;
+    if (!mFace->render(index, outline, bitmap)) {
+        glyph.advance = bitmap.advance;
         return glyph;
     }
-    FT_GlyphSlot slot = mFace->glyph;
-    glyph.advance = static_cast<float>(slot->advance.x) / 64.0f;
-
-    FT_Glyph shape = nullptr;
-    if (FT_Get_Glyph(slot, &shape) != 0) {
-        return glyph;
+    glyph.advance = bitmap.advance;
+    glyph.left = bitmap.left;
+    glyph.top = bitmap.top;
+    glyph.width = bitmap.width;
+    glyph.height = bitmap.height;
+    int x = 0;
+    int y = 0;
+    GlyphPage* page = glyph.width > 0 && glyph.height > 0
+                          ? allocate(glyph.width + 2 * kPadding, glyph.height + 2 * kPadding, x, y)
+                          : nullptr;
+    if (page) {
+        glyph.page = page;
+        glyph.pageX = x + kPadding;
+        glyph.pageY = y + kPadding;
+        blit(bitmap, *page, glyph.pageX, glyph.pageY);
+        glyph.drawn = true;
     }
-    bool ok = true;
-    if (outline > 0 && shape->format == FT_GLYPH_FORMAT_OUTLINE) {
-        FT_Stroker stroker = nullptr;
-        ok = FT_Stroker_New(mLibrary.get(), &stroker) == 0;
-        if (ok) {
-            FT_Stroker_Set(stroker, outline * 64, FT_STROKER_LINECAP_ROUND,
-                           FT_STROKER_LINEJOIN_ROUND, 0);
-            // The outer border alone, filled: the shape grown by `outline` pixels, which
-            // the plain glyph then covers.
-            ok = FT_Glyph_StrokeBorder(&shape, stroker, 0, 1) == 0;
-            FT_Stroker_Done(stroker);
-        }
-    }
-    ok = ok && FT_Glyph_To_Bitmap(&shape, FT_RENDER_MODE_LIGHT, nullptr, 1) == 0;
-    if (ok) {
-        const FT_BitmapGlyph rendered = reinterpret_cast<FT_BitmapGlyph>(shape);
-        const FT_Bitmap& bitmap = rendered->bitmap;
-        const bool readable =
-            bitmap.pixel_mode == FT_PIXEL_MODE_GRAY || bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
-        glyph.left = rendered->left;
-        glyph.top = rendered->top;
-        glyph.width = static_cast<int>(bitmap.width);
-        glyph.height = static_cast<int>(bitmap.rows);
-        int x = 0;
-        int y = 0;
-        GlyphPage* page =
-            readable && glyph.width > 0 && glyph.height > 0
-                ? allocate(glyph.width + 2 * kPadding, glyph.height + 2 * kPadding, x, y)
-                : nullptr;
-        if (page) {
-            glyph.page = page;
-            glyph.pageX = x + kPadding;
-            glyph.pageY = y + kPadding;
-            blit(bitmap, *page, glyph.pageX, glyph.pageY);
-            glyph.drawn = true;
-        }
-    }
-    FT_Done_Glyph(shape);
     return glyph;
 }
 
@@ -231,10 +157,5 @@ float GlyphAtlas::getKerning(char32_t left, char32_t right) {
     if (!mHasKerning) {
         return 0.0f;
     }
-    FT_Vector delta{};
-    if (FT_Get_Kerning(mFace, glyphIndex(left), glyphIndex(right), FT_KERNING_DEFAULT, &delta) !=
-        0) {
-        return 0.0f;
-    }
-    return static_cast<float>(delta.x) / 64.0f;
+    return mFace->getKerning(glyphIndex(left), glyphIndex(right));
 }

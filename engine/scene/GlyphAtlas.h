@@ -1,6 +1,7 @@
-// GlyphAtlas: the glyphs of one TrueType font at one pixel size, rasterised by FreeType
-// into glyph pages that every label draws from; FontCache gives all its atlases the same
-// pages, so that the labels of every font and size cost one draw call together.
+// GlyphAtlas: the glyphs of one TrueType font at one pixel size, rasterised by the platform's
+// FontFace (FreeType on the desktop) into glyph pages that every label draws from; FontCache gives
+// all its atlases the same pages, so that the labels of every font and size cost one draw call
+// together.
 //
 // Decisions a reader must know:
 // - Glyphs are rasterised on first use into the first of the atlas's pages (GlyphPage)
@@ -17,11 +18,12 @@
 //   the font lacks draws the font's missing-glyph box.
 //
 // Ownership: FontCache makes atlases and keeps one reference; each label that uses one
-// retains it. The atlas owns its FreeType face and a share of the font file's bytes, and
+// retains it. The atlas owns its face (which holds a share of the font file's bytes) and
 // retains its pages.
 #pragma once
 
 #include "engine/core/RefCounted.h"
+#include "engine/scene/FontFace.h"
 #include "engine/scene/GlyphPage.h"
 #include "engine/scene/TextLayout.h"
 #include "engine/scene/Texture.h"
@@ -31,9 +33,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-struct FT_FaceRec_;
-struct FT_LibraryRec_;
 
 class GlyphAtlas : public RefCounted, public TextLayout::Font {
 public:
@@ -102,9 +101,7 @@ private:
     GlyphPage* allocate(int w, int h, int& x, int& y);
 
     std::string mFontName;
-    std::shared_ptr<const std::vector<uint8_t>> mBytes; // FreeType reads from these
-    std::shared_ptr<FT_LibraryRec_> mLibrary;
-    FT_FaceRec_* mFace = nullptr;
+    std::unique_ptr<FontFace> mFace;
     int mPixelSize = 0;
     float mLineHeight = 0.0f;
     float mAscent = 0.0f;
