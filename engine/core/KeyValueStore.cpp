@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -18,6 +19,9 @@
 #include <utility>
 
 namespace {
+
+// Files written by any store in this process (see getWriteCount).
+std::atomic<uint64_t> _writes{0};
 
 const char* const kTag = "KeyValueStore";
 
@@ -622,5 +626,10 @@ bool KeyValueStore::flush() {
     }
     std::lock_guard<std::mutex> lock(mMutex);
     mWrittenGeneration = generation;
+    ++_writes;
     return true;
+}
+
+uint64_t KeyValueStore::getWriteCount() {
+    return _writes.load();
 }

@@ -107,6 +107,9 @@ public:
     bool flush();
     // Whether values changed since the last successful flush or open.
     bool isDirty() const;
+    // How many flushes of any store have written their file in this process: a host whose
+    // files need copying to lasting storage (the browser's IndexedDB) watches it.
+    static uint64_t getWriteCount();
 
 private:
     using Value = std::variant<int32_t, bool, std::vector<uint8_t>, std::string>;

@@ -25,8 +25,12 @@ WorkQueue::~WorkQueue() {
 }
 
 unsigned WorkQueue::defaultWorkerCount() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 0; // a browser build without threads: every task runs where it is finished
+#else
     const unsigned processors = std::thread::hardware_concurrency();
     return std::min(processors > 1 ? processors - 1 : 0u, MAX_WORKERS);
+#endif
 }
 
 std::shared_ptr<WorkQueue::Task> WorkQueue::submit(std::function<void()> work) {

@@ -5,8 +5,8 @@
 #include "engine/core/XmlDocument.h"
 #include "engine/scene/TextureCache.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -61,6 +61,48 @@ Node dictValue(const Node& dict, const char* key) {
     return {};
 }
 
+// Reads one decimal number ("12", "-3.5", "+1e2") at `p`; returns the character after it, or null
+// when there is none. The form is checked here and the value left to strtod, which the browser's
+// library offers where a floating-point from_chars is missing; hex and "inf" are no numbers here.
+const char* scanNumber(const char* p, const char* end, float& value) {
+    const char* q = p;
+    if (q < end && (*q == '+' || *q == '-')) {
+        ++q;
+    }
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t digits = 0;
+    while (q < end && isDigit(*q)) {
+        ++q;
+        ++digits;
+    }
+    if (q < end && *q == '.') {
+        ++q;
+        while (q < end && isDigit(*q)) {
+            ++q;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return nullptr;
+    }
+    if (q < end && (*q == 'e' || *q == 'E')) {
+        const char* e = q + 1;
+        if (e < end && (*e == '+' || *e == '-')) {
+            ++e;
+        }
+        if (e == end || !isDigit(*e)) {
+            return nullptr;
+        }
+        while (e < end && isDigit(*e)) {
+            ++e;
+        }
+        q = e;
+    }
+    const std::string token(p, q);
+    value = static_cast<float>(std::strtod(token.c_str(), nullptr));
+    return q;
+}
+
 // Parses "{a,b}" (2 numbers) or "{{a,b},{c,d}}" (4 numbers), spaces allowed anywhere.
 bool parseBraced(const char* text, size_t count, float* out) {
     std::string shape;
@@ -78,17 +120,14 @@ bool parseBraced(const char* text, size_t count, float* out) {
             ++p;
             continue;
         }
-        if (c == '+') {
-            ++p; // from_chars takes no plus sign
-        }
         float value = 0.0f;
-        const auto result = std::from_chars(p, end, value);
-        if (result.ec != std::errc() || !std::isfinite(value) || found == count) {
+        const char* next = scanNumber(p, end, value);
+        if (next == nullptr || !std::isfinite(value) || found == count) {
             return false;
         }
         out[found++] = value;
         shape += '#';
-        p = result.ptr;
+        p = next;
     }
     return found == count && shape == (count == 2 ? "{#,#}" : "{{#,#},{#,#}}");
 }

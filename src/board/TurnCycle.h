@@ -88,5 +88,4 @@ private:
 
     Board& mBoard;
     int mIdleShuffles = 0;
-    int mTimerKey = 0;
 };

@@ -8,13 +8,16 @@
                        [--reference DIR]
     assetgen.py font   --recipe R --out DIR [--sheets DIR] [--stamp FILE] [--texpack TOOL]
                        [--reference DIR]
-    assetgen.py sound  --recipe R --name FILE --out DIR [--stamp FILE]
+    assetgen.py sound  --recipe R --name FILE --out DIR [--stamp FILE] [--web-out DIR]
     assetgen.py music  --recipe R --out DIR [--stamp FILE]
 
 Each call makes one unit of the tree, so the build can run many of them in parallel and
 rebuild only the units whose recipe or generator changed; the stamp file is written
 last, so a failed run leaves no stamp and is retried. A broken recipe or a missing
 source stops with one line naming the recipe and what is wrong, and exit status 1.
+
+--web-out DIR writes each sound effect a second time, as Ogg Vorbis under the same name,
+into DIR: the browser build's sounds (it decodes no MP3).
 
 --texpack names the build's texture writer: atlas and font pages are then packed tight
 and written as the engine's texture files, and pictures named .png hold that format too (a page group puts several atlases and fonts on
@@ -44,6 +47,7 @@ def main(argv):
     parser.add_argument("--name")
     parser.add_argument("--texpack")
     parser.add_argument("--reference")
+    parser.add_argument("--web-out")
     args = parser.parse_args(argv)
     try:
         # Each kind imports only what it uses: a sound step does not load the art.
@@ -65,7 +69,7 @@ def main(argv):
             import sfx
             if not args.name:
                 raise RecipeError("sound needs --name")
-            sfx.build(args.recipe, args.name, args.out)
+            sfx.build(args.recipe, args.name, args.out, args.web_out)
         else:
             import music
             music.build(args.recipe, args.out)

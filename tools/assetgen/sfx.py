@@ -83,7 +83,9 @@ def render_layers(name, layers):
     return out
 
 
-def build(recipe_path, name, out_dir):
+def build(recipe_path, name, out_dir, web_out=None):
+    """Writes effect `name` into out_dir; with web_out, also an Ogg Vorbis copy under the
+    same name there, for the browser build, which decodes no MP3."""
     design = recipe.load(recipe_path)
     effects = design.get("effects")
     if not isinstance(effects, dict):
@@ -101,3 +103,7 @@ def build(recipe_path, name, out_dir):
     folder = os.path.join(out_dir, design.get("folder", ""))
     os.makedirs(folder, exist_ok=True)
     encode.by_extension(buf, os.path.join(folder, name))
+    if web_out:
+        web_folder = os.path.join(web_out, design.get("folder", ""))
+        os.makedirs(web_folder, exist_ok=True)
+        encode.ogg(buf, os.path.join(web_folder, name))

@@ -1,0 +1,364 @@
+// The browser build played in Debian's chromium, headless, the way a player plays it: the page
+// loads, the start screen comes, a click on "PLAY" opens level 1, clicks on board cells blast
+// groups until the level is won, and a reload finds the progress kept.
+//
+// The page's debug hook (hosts/web/WebDebug.h) reads the game's state, the same object the
+// script driver's `dump` prints, and says where a cell or button is; every action is a real
+// mouse click on the canvas.
+//
+//   node tests/web/browser_test.mjs BUILD_DIR [--times]
+//
+// BUILD_DIR holds index.html, tavrona.js, tavrona.wasm and tavrona.data (build/web). With
+// --times it prints how long the page took to its first frame and to the start screen, and
+// the frame time while playing (for BENCHMARKS.md; nothing here checks a time).
+// Exit status: 0 passed, 1 failed, 77 skipped (no build or no browser: the reason is printed).
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const SKIP = 77;
+const args = process.argv.slice(2);
+const buildDir = args.find((a) => !a.startsWith('--'));
+const printTimes = args.includes('--times');
+
+function skip(why) {
+    console.log(`SKIPPED: ${why}`);
+    process.exit(SKIP);
+}
+
+function fail(why) {
+    throw new Error(why);
+}
+
+if (!buildDir) {
+    console.error('usage: node tests/web/browser_test.mjs BUILD_DIR [--times]');
+    process.exit(2);
+}
+for (const file of ['index.html', 'tavrona.js', 'tavrona.wasm', 'tavrona.data']) {
+    if (!fs.existsSync(path.join(buildDir, file))) {
+        skip(`no browser build in ${buildDir} (${file} is missing): make it with ` +
+             'scripts/web.sh --build-only');
+    }
+}
+const browserPath = process.env.TAVRONA_CHROMIUM || '/usr/bin/chromium';
+if (!fs.existsSync(browserPath)) {
+    skip(`no browser at ${browserPath} (Debian package chromium; scripts/deps.sh installs it)`);
+}
+let chromium;
+try {
+    ({ chromium } = await import('playwright-core'));
+} catch (error) {
+    const here = path.dirname(fileURLToPath(import.meta.url));
+    skip(`playwright-core is not installed in ${here}/node_modules (scripts/deps.sh runs ` +
+         `npm ci there): ${error.message}`);
+}
+
+// --- A static server for the build folder --------------------------------------------------
+
+const TYPES = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript',
+    '.wasm': 'application/wasm',
+    '.data': 'application/octet-stream',
+};
+
+function serve(folder) {
+    const root = path.resolve(folder);
+    const server = http.createServer((request, response) => {
+        const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+        const file = path.join(root, name === '/' ? 'index.html' : name);
+        // Only the build's own top-level files are served.
+        if (path.dirname(file) !== root || !fs.existsSync(file) ||
+            !fs.statSync(file).isFile()) {
+            response.writeHead(404).end();
+            return;
+        }
+        response.writeHead(200, {
+            'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+            'Cache-Control': 'no-store',
+        });
+        fs.createReadStream(file).pipe(response);
+    });
+    return new Promise((resolve) => {
+        server.listen(0, '127.0.0.1', () => resolve(server));
+    });
+}
+
+// --- The page ------------------------------------------------------------------------------
+
+const STEP_MS = 100;
+
+async function dump(page) {
+    const text = await page.evaluate(() => {
+        if (typeof Module === 'undefined' || !Module.calledRun || !Module.ccall) {
+            return null;
+        }
+        return Module.ccall('tavronaDebugState', 'string', [], []);
+    });
+    return text ? JSON.parse(text) : null;
+}
+
+async function waitFor(page, what, test, timeoutMs) {
+    const deadline = Date.now() + timeoutMs;
+    let last = null;
+    while (Date.now() < deadline) {
+        last = await dump(page);
+        if (last && test(last)) {
+            return last;
+        }
+        await page.waitForTimeout(STEP_MS);
+    }
+    fail(`timed out waiting for ${what}; last state: ${JSON.stringify(last)?.slice(0, 400)}`);
+}
+
+async function pointOf(page, call, callArgs) {
+    const text = await page.evaluate(
+        ([name, values]) => Module.ccall(name, 'string', values.map((v) => typeof v), values),
+        [call, callArgs]);
+    return JSON.parse(text);
+}
+
+async function clickAt(page, point) {
+    const box = await page.locator('#canvas').boundingBox();
+    await page.mouse.click(box.x + point.x, box.y + point.y);
+}
+
+async function clickButton(page, name, call = 'tavronaDebugButton') {
+    const point = await pointOf(page, call, [name]);
+    if (!point) {
+        fail(`no button "${name}" to click`);
+    }
+    await clickAt(page, point);
+}
+
+// The distinct colours of the canvas as the page shows it.
+async function canvasColours(page) {
+    const png = await page.locator('#canvas').screenshot();
+    const colours = await page.evaluate(async (bytes) => {
+        const image = await createImageBitmap(new Blob([new Uint8Array(bytes)]));
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const pixels = context.getImageData(0, 0, image.width, image.height).data;
+        const seen = new Set();
+        for (let i = 0; i < pixels.length; i += 4) {
+            seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+        }
+        return seen.size;
+    }, [...png]);
+    return colours;
+}
+
+// The canvas must show a picture: many colours, once a fade from black has had time to end.
+const MIN_COLOURS = 64;
+
+async function expectPicture(page, what) {
+    const deadline = Date.now() + 10000;
+    let colours = 0;
+    while (Date.now() < deadline) {
+        colours = await canvasColours(page);
+        if (colours >= MIN_COLOURS) {
+            return colours;
+        }
+        await page.waitForTimeout(500);
+    }
+    fail(`${what} shows ${colours} colours: the canvas is blank or flat`);
+}
+
+// --- Playing ----------------------------------------------------------------------------------
+
+const isSpecial = (t) => (t >= 131 && t <= 133) || (t >= 61 && t <= 66);
+const colourOf = (t) => ((t >= 1 && t <= 6) || (t >= 11 && t <= 16) || (t >= 21 && t <= 26) ?
+    t % 10 : 0);
+
+// The cell to tap: a special piece if there is one (it fires alone), else a cell of the largest
+// group of one colour (two or more side by side), of a colour the targets still want if two
+// are as large. With `aside`, groups of the wanted colours are left for later when there are
+// others (level 1 opens on one large group that would win it at once).
+function chooseTap(state, aside = false) {
+    const grid = state.pieces;
+    const wanted = new Set(state.targets.filter((t) => t.count > 0).map((t) => t.id));
+    let best = null;
+    let bestSize = 1;
+    const seen = grid.map((row) => row.map(() => false));
+    for (let r = 0; r < grid.length; ++r) {
+        for (let c = 0; c < grid[r].length; ++c) {
+            if (isSpecial(grid[r][c])) {
+                return [r, c];
+            }
+            const colour = colourOf(grid[r][c]);
+            if (!colour || seen[r][c]) {
+                continue;
+            }
+            let size = 0;
+            const stack = [[r, c]];
+            seen[r][c] = true;
+            while (stack.length) {
+                const [y, x] = stack.pop();
+                ++size;
+                for (const [dy, dx] of [[1, 0], [-1, 0], [0, 1], [0, -1]]) {
+                    const ny = y + dy;
+                    const nx = x + dx;
+                    if (ny >= 0 && ny < grid.length && nx >= 0 && nx < grid[ny].length &&
+                        !seen[ny][nx] && colourOf(grid[ny][nx]) === colour) {
+                        seen[ny][nx] = true;
+                        stack.push([ny, nx]);
+                    }
+                }
+            }
+            if (wanted.has(colour)) {
+                size += aside ? -100 : 0.5;
+            }
+            if (size > bestSize) {
+                bestSize = size;
+                best = [r, c];
+            }
+        }
+    }
+    return best;
+}
+
+const targetsLeft = (state) => state.targets.reduce((sum, t) => sum + t.count, 0);
+
+async function playToTheEnd(page, start) {
+    let state = start;
+    let moves = 0;
+    let scored = false;
+    let targetsMoved = false;
+    while (state.verdict === 'none' && moves < 60) {
+        const tap = chooseTap(state, moves < 3) || chooseTap(state);
+        if (!tap) {
+            fail(`no group to tap on ${JSON.stringify(state.pieces)}`);
+        }
+        const before = state;
+        await clickAt(page, await pointOf(page, 'tavronaDebugCell', tap));
+        ++moves;
+        state = await waitFor(page, `the move at ${tap} to be taken`,
+                              (s) => s.moves !== before.moves || s.verdict !== 'none', 10000);
+        if (state.moves !== before.moves - 1 && state.verdict === 'none') {
+            fail(`a tap took ${before.moves - state.moves} moves`);
+        }
+        state = await waitFor(page, 'the board to settle',
+                              (s) => s.atRest || s.verdict !== 'none', 30000);
+        scored ||= state.score > before.score;
+        targetsMoved ||= targetsLeft(state) < targetsLeft(before);
+    }
+    if (!scored) {
+        fail(`${moves} moves scored nothing`);
+    }
+    if (!targetsMoved) {
+        fail(`${moves} moves moved no target`);
+    }
+    return { state, moves };
+}
+
+// --- The test ---------------------------------------------------------------------------------
+
+const server = await serve(buildDir);
+const url = `http://127.0.0.1:${server.address().port}/index.html`;
+let browser;
+let status = 0;
+const problems = [];
+try {
+    try {
+        browser = await chromium.launch({
+            executablePath: browserPath,
+            headless: true,
+            // WebGL on the CPU (no GPU on a build machine); audio plays before any gesture so
+            // the sound starts as it would after a player's tap.
+            args: ['--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+                   '--autoplay-policy=no-user-gesture-required', '--disable-dev-shm-usage',
+                   '--no-first-run', '--disable-background-networking'],
+        });
+    } catch (error) {
+        skip(`${browserPath} does not start headless here: ${error.message.split('\n')[0]}`);
+    }
+    const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
+    const page = await context.newPage();
+    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    // The game's log reaches the console as "LEVEL [TAG] text": a warning there (an asset the
+    // browser build lacks, a sound it cannot decode) fails the test like an error.
+    page.on('console', (message) => {
+        const text = message.text();
+        if (message.type() === 'error' || /^(warning|error) \[/.test(text) ||
+            /\babort/i.test(text)) {
+            problems.push(`console: ${text}`);
+        }
+    });
+
+    const loadStart = Date.now();
+    await page.goto(url);
+    const first = await waitFor(page, 'the first frame', (s) => s.frame >= 1, 60000);
+    const firstFrameMs = Date.now() - loadStart;
+    const start = await waitFor(page, 'the start screen', (s) => s.scene === 'start', 60000);
+    const startMs = Date.now() - loadStart;
+    if (start.topLevel !== 1) {
+        fail(`a fresh page starts at level ${start.topLevel}`);
+    }
+    const startColours = await expectPicture(page, 'the start screen');
+
+    await clickButton(page, 'btnPlay');
+    let level = await waitFor(page, 'level 1',
+                              (s) => s.scene === 'level' && s.level === 1 && s.atRest, 30000);
+    if (!(level.moves > 0) || targetsLeft(level) <= 0) {
+        fail(`level 1 opens with ${level.moves} moves and ${targetsLeft(level)} to collect`);
+    }
+    const levelColours = await expectPicture(page, 'level 1');
+
+    // The hammer on one piece: it costs no move, and its stock is progress the page must keep.
+    await clickButton(page, 'hammer', 'tavronaDebugBooster');
+    await waitFor(page, 'the hammer to be armed', (s) => s.armed === 'hammer', 5000);
+    await clickAt(page, await pointOf(page, 'tavronaDebugCell', [level.rows - 1, 0]));
+    level = await waitFor(page, 'the hammer to strike',
+                          (s) => s.boosters.hammer === start.boosters.hammer - 1 && s.atRest &&
+                                 s.armed === null, 30000);
+    if (level.moves !== (await dump(page)).moves || level.verdict !== 'none') {
+        fail('the hammer changed the moves or ended the level');
+    }
+
+    const frameBefore = (await dump(page)).frame;
+    const playStart = Date.now();
+    const { state, moves } = await playToTheEnd(page, level);
+    const frameMs = (Date.now() - playStart) / Math.max(1, (await dump(page)).frame - frameBefore);
+    if (state.verdict !== 'won') {
+        fail(`level 1 ended "${state.verdict}" after ${moves} moves`);
+    }
+    // Whatever the win wrote (and the hammer's stock) must be in IndexedDB before the reload.
+    await page.waitForFunction(() => Module.ccall('tavronaDebugStoreKept', 'boolean', [], []),
+                               null, { timeout: 10000 });
+    const kept = await dump(page);
+
+    await page.reload();
+    const again = await waitFor(page, 'the start screen after the reload',
+                                (s) => s.scene === 'start', 60000);
+    const progress = (s) => JSON.stringify({ topLevel: s.topLevel, coins: s.coins,
+                                             boosters: s.boosters });
+    if (progress(again) !== progress(kept)) {
+        fail(`after the reload the progress is ${progress(again)}, not ${progress(kept)}`);
+    }
+    if (problems.length) {
+        fail(`the page reported:\n  ${problems.join('\n  ')}`);
+    }
+    console.log(`passed: start screen (${startColours} colours), level 1 won in ${moves} moves ` +
+                `(${levelColours} colours), progress kept across a reload (${progress(again)})`);
+    if (printTimes) {
+        const size = (name) => fs.statSync(path.join(buildDir, name)).size;
+        console.log(`first frame ${firstFrameMs} ms (frame ${first.frame} seen), start screen ` +
+                    `${startMs} ms, ${frameMs.toFixed(1)} ms a frame while playing; wasm ` +
+                    `${size('tavrona.wasm')} B, data ${size('tavrona.data')} B, js ` +
+                    `${size('tavrona.js')} B`);
+    }
+} catch (error) {
+    console.error(`FAILED: ${error.message}`);
+    if (problems.length) {
+        console.error(`the page reported:\n  ${problems.join('\n  ')}`);
+    }
+    status = 1;
+} finally {
+    if (browser) {
+        await browser.close();
+    }
+    server.close();
+}
+process.exit(status);
