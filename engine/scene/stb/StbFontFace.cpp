@@ -1,51 +1,29 @@
-// The browser build's FontFace: stb_truetype (the desktop's is FreeType,
-// engine/scene/freetype/FreeTypeFace.cpp). Glyphs are rendered unhinted; an outline is the
-// glyph's coverage grown by a disc of the outline's radius, which draws the same border a
-// stroker would around these shapes to within a pixel's antialiasing.
-#include "engine/scene/FontFace.h"
-
-#include <stb_truetype.h>
+#include "engine/scene/stb/StbFontFace.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
+StbFontFace::StbFontFace(std::shared_ptr<const std::vector<uint8_t>> bytes,
+                         const stbtt_fontinfo& info, float scale)
+    : mBytes(std::move(bytes)), mInfo(info), mScale(scale) {
+    int ascent = 0;
+    int descent = 0;
+    int gap = 0;
+    stbtt_GetFontVMetrics(&mInfo, &ascent, &descent, &gap);
+    mAscent = std::ceil(ascent * mScale);
+    mLineHeight = std::ceil((ascent - descent + gap) * mScale);
+    mHasKerning = stbtt_GetKerningTableLength(&mInfo) > 0;
+}
 
-class StbFontFace : public FontFace {
-public:
-    StbFontFace(std::shared_ptr<const std::vector<uint8_t>> bytes, const stbtt_fontinfo& info,
-                float scale)
-        : mBytes(std::move(bytes)), mInfo(info), mScale(scale) {
-        int ascent = 0;
-        int descent = 0;
-        int gap = 0;
-        stbtt_GetFontVMetrics(&mInfo, &ascent, &descent, &gap);
-        mAscent = std::ceil(ascent * mScale);
-        mLineHeight = std::ceil((ascent - descent + gap) * mScale);
-        mHasKerning = stbtt_GetKerningTableLength(&mInfo) > 0;
-    }
+unsigned StbFontFace::glyphIndex(char32_t codepoint) {
+    return static_cast<unsigned>(stbtt_FindGlyphIndex(&mInfo, static_cast<int>(codepoint)));
+}
 
-    float getAscent() const override { return mAscent; }
-    float getLineHeight() const override { return mLineHeight; }
-    bool hasKerning() const override { return mHasKerning; }
-    unsigned glyphIndex(char32_t codepoint) override {
-        return static_cast<unsigned>(stbtt_FindGlyphIndex(&mInfo, static_cast<int>(codepoint)));
-    }
-    float getKerning(unsigned left, unsigned right) override {
-        return std::round(
-            stbtt_GetGlyphKernAdvance(&mInfo, static_cast<int>(left), static_cast<int>(right)) *
-            mScale);
-    }
-    bool render(unsigned index, int outline, Bitmap& out) override;
-
-private:
-    std::shared_ptr<const std::vector<uint8_t>> mBytes; // stb_truetype reads from these
-    stbtt_fontinfo mInfo;
-    float mScale;
-    float mAscent = 0.0f;
-    float mLineHeight = 0.0f;
-    bool mHasKerning = false;
-};
+float StbFontFace::getKerning(unsigned left, unsigned right) {
+    return std::round(
+        stbtt_GetGlyphKernAdvance(&mInfo, static_cast<int>(left), static_cast<int>(right)) *
+        mScale);
+}
 
 bool StbFontFace::render(unsigned index, int outline, Bitmap& out) {
     out = Bitmap();
@@ -74,39 +52,51 @@ bool StbFontFace::render(unsigned index, int outline, Bitmap& out) {
         out.coverage = std::move(shape);
         return true;
     }
-    // Grown by a disc: each pixel takes the strongest coverage within `outline` of it.
+    // Grown by a disc of radius `outline`. A pixel of coverage c has the shape's edge about
+    // c - 1/2 beyond its centre, so a pixel at distance d from it lies r + c - d - 1/2 inside
+    // the grown edge, and is covered by that plus a half (clamped): the border's rim keeps
+    // its antialiasing, where the strongest neighbour within a whole-pixel disc would cut it.
     const int r = outline;
     out.left = x0 - r;
     out.top = -y0 + r;
     out.width = width + 2 * r;
     out.height = height + 2 * r;
     out.coverage.assign(static_cast<size_t>(out.width) * out.height, 0);
+    const int side = 2 * r + 1;
+    std::vector<float> distance(static_cast<size_t>(side) * side);
+    for (int dy = -r; dy <= r; ++dy) {
+        for (int dx = -r; dx <= r; ++dx) {
+            distance[static_cast<size_t>(dy + r) * side + dx + r] =
+                std::sqrt(static_cast<float>(dx * dx + dy * dy));
+        }
+    }
     for (int y = 0; y < out.height; ++y) {
         for (int x = 0; x < out.width; ++x) {
-            uint8_t best = 0;
-            for (int dy = -r; dy <= r && best < 255; ++dy) {
+            float best = 0.0f;
+            for (int dy = -r; dy <= r && best < 1.0f; ++dy) {
                 const int sy = y - r + dy;
                 if (sy < 0 || sy >= height) {
                     continue;
                 }
-                const int reach = static_cast<int>(std::sqrt(static_cast<float>(r * r - dy * dy)));
-                for (int dx = -reach; dx <= reach; ++dx) {
+                const uint8_t* row = &shape[static_cast<size_t>(sy) * width];
+                const float* reach = &distance[static_cast<size_t>(dy + r) * side + r];
+                for (int dx = -r; dx <= r; ++dx) {
                     const int sx = x - r + dx;
-                    if (sx >= 0 && sx < width) {
-                        best = std::max(best, shape[static_cast<size_t>(sy) * width + sx]);
+                    if (sx < 0 || sx >= width || row[sx] == 0) {
+                        continue;
                     }
+                    best = std::max(best, r + row[sx] / 255.0f - reach[dx]);
                 }
             }
-            out.coverage[static_cast<size_t>(y) * out.width + x] = best;
+            out.coverage[static_cast<size_t>(y) * out.width + x] =
+                static_cast<uint8_t>(std::lround(std::clamp(best, 0.0f, 1.0f) * 255.0f));
         }
     }
     return true;
 }
 
-} // namespace
-
-std::unique_ptr<FontFace> FontFace::open(std::shared_ptr<const std::vector<uint8_t>> bytes,
-                                         int pixelSize, std::string& error) {
+std::unique_ptr<FontFace> StbFontFace::create(std::shared_ptr<const std::vector<uint8_t>> bytes,
+                                              int pixelSize, std::string& error) {
     if (!bytes || bytes->empty()) {
         error = "no data";
         return nullptr;
