@@ -5,6 +5,10 @@
 #include "engine/platform/web/WebHost.h"
 #include "engine/ui/Control.h"
 #include "level/BoosterType.h"
+#include "level/LevelManager.h"
+#include "meta/GameData.h"
+#include "meta/LevelButton.h"
+#include "meta/LevelSelectScene.h"
 #include "play/BoosterBar.h"
 #include "play/BoosterNode.h"
 #include "script/ScreenProbe.h"
@@ -12,6 +16,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -83,6 +88,32 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tavronaDebugBooster(const char* name
         return answer("null");
     }
     return point(node->getTouchPoint());
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tavronaDebugMapLevel(int level) {
+    const LevelSelectScene* map = LevelSelectScene::_instance;
+    const LevelButton* slot = map && map->isRunning() ? map->findLevelButton(level) : nullptr;
+    const Button* button = slot ? slot->getButton() : nullptr;
+    if (!_host || !button || !button->isRunning() || !button->isVisible()) {
+        return answer("null");
+    }
+    const Size& size = button->getContentSize();
+    const Vec2 centre = button->convertToWorldSpace(Vec2(size.width * 0.5f, size.height * 0.5f));
+    const Size view = Stage::getInstance().getDesignSize();
+    if (centre.x < 0.0f || centre.y < 0.0f || centre.x > view.width || centre.y > view.height) {
+        return answer("null");
+    }
+    return point(centre);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE bool tavronaDebugGrantTopLevel(int level) {
+    const int last =
+        std::min(LevelManager::getInstance()->getLevelCount(), GameData::MAX_TOP_LEVEL);
+    if (!_host || level < 1 || level > last) {
+        return false;
+    }
+    GameData::getInstance()->setTopLevel(level);
+    return true;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE bool tavronaDebugStoreKept() {

@@ -8,8 +8,12 @@
 //                                a touch goes (the topmost dialog, else the scene), or null
 //   tavronaDebugBooster(name)    the same for the box of a booster of the level's bar
 //                                ("hammer", "line", "bomb", "colour"), or null
+//   tavronaDebugMapLevel(level)  the same for a level's button on the map, when it is on screen
 //   tavronaDebugStoreKept()      true once every write of the progress has reached IndexedDB
-// They read the game and change nothing: a test plays by clicking where they say.
+//   tavronaDebugGrantTopLevel(n) the one that writes: unlocks the levels up to n, as the
+//                                script driver's `grant top-level N` does (false, and no
+//                                change, for a level the catalogue lacks)
+// The others read the game and change nothing: a test plays by clicking where they say.
 #pragma once
 
 #include <functional>

@@ -1,16 +1,20 @@
 // The browser build played in Debian's chromium, headless, the way a player plays it: the page
 // loads, the start screen comes, a click on "PLAY" opens level 1, clicks on board cells blast
-// groups until the level is won, and a reload finds the progress kept.
+// groups until the level is won, a reload finds the progress kept, and the returning player's
+// "PLAY" leads to the map, where level 2's button opens its dialog (Escape closes it) and
+// that level.
 //
 // The page's debug hook (hosts/web/WebDebug.h) reads the game's state, the same object the
 // script driver's `dump` prints, and says where a cell or button is; every action is a real
 // mouse click on the canvas.
 //
-//   node tests/web/browser_test.mjs BUILD_DIR [--times]
+//   node tests/web/browser_test.mjs BUILD_DIR [--times] [--shots DIR]
 //
 // BUILD_DIR holds index.html, tavrona.js, tavrona.wasm and tavrona.data (build/web). With
 // --times it prints how long the page took to its first frame and to the start screen, and
-// the frame time while playing (for BENCHMARKS.md; nothing here checks a time).
+// the frame time while playing (for BENCHMARKS.md; nothing here checks a time). With --shots
+// it saves the page as each screen first shows it (start.png, level1.png, map.png,
+// level2.png) in DIR, to look at.
 // Exit status: 0 passed, 1 failed, 77 skipped (no build or no browser: the reason is printed).
 import http from 'node:http';
 import fs from 'node:fs';
@@ -19,8 +23,10 @@ import { fileURLToPath } from 'node:url';
 
 const SKIP = 77;
 const args = process.argv.slice(2);
-const buildDir = args.find((a) => !a.startsWith('--'));
+const buildDir = args[0];
 const printTimes = args.includes('--times');
+const shotsAt = args.indexOf('--shots');
+const shotsDir = shotsAt >= 0 ? args[shotsAt + 1] : null;
 
 function skip(why) {
     console.log(`SKIPPED: ${why}`);
@@ -31,8 +37,8 @@ function fail(why) {
     throw new Error(why);
 }
 
-if (!buildDir) {
-    console.error('usage: node tests/web/browser_test.mjs BUILD_DIR [--times]');
+if (!buildDir || buildDir.startsWith('--')) {
+    console.error('usage: node tests/web/browser_test.mjs BUILD_DIR [--times] [--shots DIR]');
     process.exit(2);
 }
 for (const file of ['index.html', 'tavrona.js', 'tavrona.wasm', 'tavrona.data']) {
@@ -132,6 +138,27 @@ async function clickButton(page, name, call = 'tavronaDebugButton') {
     await clickAt(page, point);
 }
 
+// Clicks where `where()` says (again, a second apart, while a transition or a dialog's
+// entrance lets no touch through) until the state passes `test`.
+async function clickUntil(page, what, where, test) {
+    let state = null;
+    for (let attempt = 0; attempt < 10; ++attempt) {
+        const point = await where();
+        if (point) {
+            await clickAt(page, point);
+        }
+        const deadline = Date.now() + 1000;
+        while (Date.now() < deadline) {
+            state = await dump(page);
+            if (state && test(state)) {
+                return state;
+            }
+            await page.waitForTimeout(STEP_MS);
+        }
+    }
+    fail(`clicks never led to ${what}; last state: ${JSON.stringify(state)?.slice(0, 400)}`);
+}
+
 // The distinct colours of the canvas as the page shows it.
 async function canvasColours(page) {
     const png = await page.locator('#canvas').screenshot();
@@ -153,12 +180,16 @@ async function canvasColours(page) {
 // The canvas must show a picture: many colours, once a fade from black has had time to end.
 const MIN_COLOURS = 64;
 
-async function expectPicture(page, what) {
+async function expectPicture(page, what, shot) {
     const deadline = Date.now() + 10000;
     let colours = 0;
     while (Date.now() < deadline) {
         colours = await canvasColours(page);
         if (colours >= MIN_COLOURS) {
+            if (shotsDir && shot) {
+                fs.mkdirSync(shotsDir, { recursive: true });
+                await page.screenshot({ path: path.join(shotsDir, `${shot}.png`) });
+            }
             return colours;
         }
         await page.waitForTimeout(500);
@@ -296,7 +327,7 @@ try {
     if (start.topLevel !== 1) {
         fail(`a fresh page starts at level ${start.topLevel}`);
     }
-    const startColours = await expectPicture(page, 'the start screen');
+    const startColours = await expectPicture(page, 'the start screen', 'start');
 
     await clickButton(page, 'btnPlay');
     let level = await waitFor(page, 'level 1',
@@ -304,7 +335,7 @@ try {
     if (!(level.moves > 0) || targetsLeft(level) <= 0) {
         fail(`level 1 opens with ${level.moves} moves and ${targetsLeft(level)} to collect`);
     }
-    const levelColours = await expectPicture(page, 'level 1');
+    const levelColours = await expectPicture(page, 'level 1', 'level1');
 
     // The hammer on one piece: it costs no move, and its stock is progress the page must keep.
     await clickButton(page, 'hammer', 'tavronaDebugBooster');
@@ -337,11 +368,48 @@ try {
     if (progress(again) !== progress(kept)) {
         fail(`after the reload the progress is ${progress(again)}, not ${progress(kept)}`);
     }
+
+    // A returning player (levels up to 3 unlocked, as the driver's `grant top-level 3`
+    // does): the start screen's play leads to the map, a level's button there to its
+    // dialog, and the dialog's play button to the level.
+    await expectPicture(page, 'the start screen after the reload');
+    if (!(await page.evaluate(() =>
+        Module.ccall('tavronaDebugGrantTopLevel', 'boolean', ['number'], [3])))) {
+        fail('the catalogue has no level 3 to unlock');
+    }
+    await clickUntil(page, 'the map', () => pointOf(page, 'tavronaDebugButton', ['btnPlay']),
+                     (s) => s.scene === 'map');
+    const map = await waitFor(page, 'level 2 on the map',
+                              (s) => s.scene === 'map' && s.mapTop === 3 &&
+                                     s.mapLevels && s.mapLevels[0] <= 2 && s.mapLevels[1] >= 2, 30000);
+    const mapColours = await expectPicture(page, 'the map', 'map');
+    await clickUntil(page, "level 2's dialog", () => pointOf(page, 'tavronaDebugMapLevel', [2]),
+                     (s) => s.dialogs.includes('OpenLevelDlg'));
+    // The browser's Escape is the back key: it closes the dialog, and the map is left as it was.
+    await page.keyboard.press('Escape');
+    await waitFor(page, 'Escape to close the dialog',
+                  (s) => s.scene === 'map' && !s.dialogs.includes('OpenLevelDlg'), 10000);
+    await clickUntil(page, "level 2's dialog again",
+                     () => pointOf(page, 'tavronaDebugMapLevel', [2]),
+                     (s) => s.dialogs.includes('OpenLevelDlg'));
+    await clickUntil(page, 'level 2', () => pointOf(page, 'tavronaDebugButton', ['btn_play']),
+                     (s) => s.scene === 'level' && s.level === 2);
+    const second = await waitFor(page, 'level 2 at rest',
+                                 (s) => s.scene === 'level' && s.level === 2 && s.atRest, 30000);
+    // (The level's target banner takes the first touches while it shows.)
+    const tap = chooseTap(second);
+    await clickUntil(page, 'the first move of level 2',
+                     () => pointOf(page, 'tavronaDebugCell', tap),
+                     (s) => s.moves < second.moves);
+    const secondColours = await expectPicture(page, 'level 2', 'level2');
+
     if (problems.length) {
         fail(`the page reported:\n  ${problems.join('\n  ')}`);
     }
     console.log(`passed: start screen (${startColours} colours), level 1 won in ${moves} moves ` +
-                `(${levelColours} colours), progress kept across a reload (${progress(again)})`);
+                `(${levelColours} colours), progress kept across a reload (${progress(again)}), ` +
+                `the map (${mapColours} colours, levels ${map.mapLevels.join(' to ')} on screen) ` +
+                `to level 2 and a move there (${secondColours} colours)`);
     if (printTimes) {
         const size = (name) => fs.statSync(path.join(buildDir, name)).size;
         console.log(`first frame ${firstFrameMs} ms (frame ${first.frame} seen), start screen ` +
