@@ -5,8 +5,6 @@
 #include "engine/platform/web/WebHost.h"
 #include "engine/ui/Control.h"
 #include "level/BoosterType.h"
-#include "level/LevelManager.h"
-#include "meta/GameData.h"
 #include "meta/LevelButton.h"
 #include "meta/LevelSelectScene.h"
 #include "play/BoosterBar.h"
@@ -16,7 +14,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -104,16 +101,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tavronaDebugMapLevel(int level) {
         return answer("null");
     }
     return point(centre);
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE bool tavronaDebugGrantTopLevel(int level) {
-    const int last =
-        std::min(LevelManager::getInstance()->getLevelCount(), GameData::MAX_TOP_LEVEL);
-    if (!_host || level < 1 || level > last) {
-        return false;
-    }
-    GameData::getInstance()->setTopLevel(level);
-    return true;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE bool tavronaDebugStoreKept() {

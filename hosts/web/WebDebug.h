@@ -10,10 +10,7 @@
 //                                ("hammer", "line", "bomb", "colour"), or null
 //   tavronaDebugMapLevel(level)  the same for a level's button on the map, when it is on screen
 //   tavronaDebugStoreKept()      true once every write of the progress has reached IndexedDB
-//   tavronaDebugGrantTopLevel(n) the one that writes: unlocks the levels up to n, as the
-//                                script driver's `grant top-level N` does (false, and no
-//                                change, for a level the catalogue lacks)
-// The others read the game and change nothing: a test plays by clicking where they say.
+// They read the game and change nothing: a test plays by clicking where they say.
 #pragma once
 
 #include <functional>

@@ -13,7 +13,7 @@
 // BUILD_DIR holds index.html, tavrona.js, tavrona.wasm and tavrona.data (build/web). With
 // --times it prints how long the page took to its first frame and to the start screen, and
 // the frame time while playing (for BENCHMARKS.md; nothing here checks a time). With --shots
-// it saves the page as each screen first shows it (start.png, level1.png, map.png,
+// it saves the page as each screen first shows it (start.png, level1.png, win.png, map.png,
 // level2.png) in DIR, to look at.
 // Exit status: 0 passed, 1 failed, 77 skipped (no build or no browser: the reason is printed).
 import http from 'node:http';
@@ -331,15 +331,16 @@ try {
 
     await clickButton(page, 'btnPlay');
     let level = await waitFor(page, 'level 1',
-                              (s) => s.scene === 'level' && s.level === 1 && s.atRest, 30000);
+                              (s) => s.scene === 'play' && s.level === 1 && s.atRest, 30000);
     if (!(level.moves > 0) || targetsLeft(level) <= 0) {
         fail(`level 1 opens with ${level.moves} moves and ${targetsLeft(level)} to collect`);
     }
     const levelColours = await expectPicture(page, 'level 1', 'level1');
 
     // The hammer on one piece: it costs no move, and its stock is progress the page must keep.
-    await clickButton(page, 'hammer', 'tavronaDebugBooster');
-    await waitFor(page, 'the hammer to be armed', (s) => s.armed === 'hammer', 5000);
+    // (The level's target banner takes the first touches while it passes.)
+    await clickUntil(page, 'the hammer armed', () => pointOf(page, 'tavronaDebugBooster', ['hammer']),
+                     (s) => s.armed === 'hammer');
     await clickAt(page, await pointOf(page, 'tavronaDebugCell', [level.rows - 1, 0]));
     level = await waitFor(page, 'the hammer to strike',
                           (s) => s.boosters.hammer === start.boosters.hammer - 1 && s.atRest &&
@@ -355,10 +356,17 @@ try {
     if (state.verdict !== 'won') {
         fail(`level 1 ended "${state.verdict}" after ${moves} moves`);
     }
+    // Bonus time, then the win dialog, which has stored the win: level 2 is unlocked.
+    const won = await waitFor(page, 'the win dialog',
+                              (s) => s.dialogs.includes('GameWinDlg'), 120000);
+    if (won.topLevel !== 2) {
+        fail(`the win left the top level at ${won.topLevel}`);
+    }
     // Whatever the win wrote (and the hammer's stock) must be in IndexedDB before the reload.
     await page.waitForFunction(() => Module.ccall('tavronaDebugStoreKept', 'boolean', [], []),
                                null, { timeout: 10000 });
     const kept = await dump(page);
+    const winColours = await expectPicture(page, 'the win dialog', 'win');
 
     await page.reload();
     const again = await waitFor(page, 'the start screen after the reload',
@@ -369,18 +377,13 @@ try {
         fail(`after the reload the progress is ${progress(again)}, not ${progress(kept)}`);
     }
 
-    // A returning player (levels up to 3 unlocked, as the driver's `grant top-level 3`
-    // does): the start screen's play leads to the map, a level's button there to its
-    // dialog, and the dialog's play button to the level.
+    // Now a returning player: the start screen's play leads to the map, level 2's button
+    // there to its dialog, and the dialog's play button to the level.
     await expectPicture(page, 'the start screen after the reload');
-    if (!(await page.evaluate(() =>
-        Module.ccall('tavronaDebugGrantTopLevel', 'boolean', ['number'], [3])))) {
-        fail('the catalogue has no level 3 to unlock');
-    }
     await clickUntil(page, 'the map', () => pointOf(page, 'tavronaDebugButton', ['btnPlay']),
                      (s) => s.scene === 'map');
     const map = await waitFor(page, 'level 2 on the map',
-                              (s) => s.scene === 'map' && s.mapTop === 3 &&
+                              (s) => s.scene === 'map' && s.mapTop === 2 &&
                                      s.mapLevels && s.mapLevels[0] <= 2 && s.mapLevels[1] >= 2, 30000);
     const mapColours = await expectPicture(page, 'the map', 'map');
     await clickUntil(page, "level 2's dialog", () => pointOf(page, 'tavronaDebugMapLevel', [2]),
@@ -393,9 +396,9 @@ try {
                      () => pointOf(page, 'tavronaDebugMapLevel', [2]),
                      (s) => s.dialogs.includes('OpenLevelDlg'));
     await clickUntil(page, 'level 2', () => pointOf(page, 'tavronaDebugButton', ['btn_play']),
-                     (s) => s.scene === 'level' && s.level === 2);
+                     (s) => s.scene === 'play' && s.level === 2);
     const second = await waitFor(page, 'level 2 at rest',
-                                 (s) => s.scene === 'level' && s.level === 2 && s.atRest, 30000);
+                                 (s) => s.scene === 'play' && s.level === 2 && s.atRest, 30000);
     // (The level's target banner takes the first touches while it shows.)
     const tap = chooseTap(second);
     await clickUntil(page, 'the first move of level 2',
@@ -407,7 +410,7 @@ try {
         fail(`the page reported:\n  ${problems.join('\n  ')}`);
     }
     console.log(`passed: start screen (${startColours} colours), level 1 won in ${moves} moves ` +
-                `(${levelColours} colours), progress kept across a reload (${progress(again)}), ` +
+                `(${levelColours} colours; the win dialog ${winColours}), progress kept across a reload (${progress(again)}), ` +
                 `the map (${mapColours} colours, levels ${map.mapLevels.join(' to ')} on screen) ` +
                 `to level 2 and a move there (${secondColours} colours)`);
     if (printTimes) {
