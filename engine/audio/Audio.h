@@ -69,6 +69,8 @@ public:
     // True while music plays (not paused, not stopped, not played out).
     bool isMusicPlaying() const;
     MusicState getMusicState() const;
+    // The track last started, until it is stopped; empty for none.
+    const std::string& getMusicName() const { return mMusicName; }
 
     // --- Effects -----------------------------------------------------------------------
     // Checks that the effect's file is there and not empty; false (warned once) when it is

@@ -138,6 +138,11 @@ void SoundManager::playBgMusic(MusicKind kind) {
     if (*file == '\0') {
         return;
     }
+    // The screen's track already playing goes on: a replay or the next level does not
+    // start the level's music over (nor read its file again).
+    if (audio().isMusicPlaying() && audio().getMusicName() == file) {
+        return;
+    }
     audio().playMusic(file, true);
     if (!_bgMusicOn) {
         audio().pauseMusic();

@@ -11,7 +11,8 @@
 //   on the same file would lose one side's keys at the other's flush. Without a store the
 //   switches still work for the run, and saving them warns once that they are not kept.
 // - With music switched off, playBgMusic still starts the track and pauses it at once, so
-//   switching music on later resumes the track of the screen the player is on.
+//   switching music on later resumes the track of the screen the player is on. The track
+//   already playing is left playing (a level played again goes on with its music).
 // - With effects switched off nothing is started and play returns 0; switching them off
 //   stops what is playing.
 // - Numbers outside the tables (an effect above 53, a music kind other than 0 or 1) play

@@ -258,6 +258,19 @@ TEST_F(SoundManagerTest, PausingMusicIgnoresTheSwitchAndResumingHonoursIt) {
     EXPECT_EQ(mSilent->getMusicName(), "Bgm1.ogg");
 }
 
+// A level played again goes on with the track already playing: nothing is read again (the
+// file gone since shows it), while another screen's track starts.
+TEST_F(SoundManagerTest, TheTrackAlreadyPlayingGoesOn) {
+    SoundManager::playBgMusic(SoundManager::MUSIC_PLAY);
+    fs::remove(fs::path(mRoot) / "assets" / "music" / "Bgm2.ogg");
+    SoundManager::playBgMusic(SoundManager::MUSIC_PLAY);
+    EXPECT_EQ(mSilent->getMusicName(), "Bgm2.ogg");
+    EXPECT_EQ(mSilent->getMusicState(), MusicState::Playing);
+    EXPECT_EQ(warningsMentioning("Bgm2.ogg"), 0u);
+    SoundManager::playBgMusic(SoundManager::MUSIC_MAP);
+    EXPECT_EQ(mSilent->getMusicName(), "Bgm1.ogg");
+}
+
 TEST_F(SoundManagerTest, AMissingFileIsSkippedWithOneWarning) {
     fs::remove(fs::path(mRoot) / "assets" / "music" / "Break-Ice.mp3");
     SoundManager::preloadSounds();
