@@ -257,6 +257,10 @@ bool ScriptRunner::checkBudget() {
     if (mHost.getFrame() - mScriptStart <= mFrameBudget) {
         return true;
     }
+    return failBudget();
+}
+
+bool ScriptRunner::failBudget() {
     return fail(STATUS_SCRIPT_ERROR, "the script has run more than " +
                                          std::to_string(mFrameBudget) +
                                          " frames, all one script may run");
@@ -1055,6 +1059,11 @@ bool ScriptRunner::stepUntilRest() {
                         "the board did not come to rest within 120 s of game time: " +
                             BoardProbe::whyNotAtRest());
         }
+        // A lowered budget bounds the wait too (a board that never rests is what a test
+        // or the fuzzer must hear of quickly).
+        if (framesLeft() == 0) {
+            return failBudget();
+        }
         mHost.runFrames(1);
     }
 }
@@ -1068,6 +1077,9 @@ bool ScriptRunner::stepUntilSettled(bool boardToo, const std::string& what) {
         if (i == MAX_REST_FRAMES) {
             return fail(STATUS_GAME_FAULT,
                         what + ": the screen did not settle within 120 s of game time: " + why);
+        }
+        if (framesLeft() == 0) {
+            return failBudget();
         }
         mHost.runFrames(1);
     }

@@ -180,6 +180,7 @@ private:
     bool runLine(const std::string& line);
     // A script error once the script has run more than its frame budget.
     bool checkBudget();
+    bool failBudget();
     uint64_t framesLeft() const;
     bool runAt(const Words& words);
     bool runCommand(const Words& words);

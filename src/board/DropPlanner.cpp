@@ -111,6 +111,7 @@ void DropPlanner::runPasses(int (DropPlanner::*pass)()) {
 void DropPlanner::planArrival(int row, int col, CandySprite& piece) {
     mBoard.mCells[row][col]->mNextCandy = &piece;
     mBoard.mBoardMap[row][col] = MAP_PIECE;
+    piece.dropTrail.record(mClaimedFrom, IntVec2(row, col));
     // A piece planned by an earlier pass keeps that route as the start of its fall; its
     // old path object is reused as the next scratch.
     if (piece.path) {
@@ -128,8 +129,7 @@ int DropPlanner::simulateVerticalDrop() {
             if (mBoard.mBoardMap[row][col] != MAP_EMPTY) {
                 continue;
             }
-            mScratch->clear();
-            CandySprite* piece = queryVerticalDrop(row, col, *mScratch);
+            CandySprite* piece = queryFor(row, col, &DropPlanner::queryVerticalDrop);
             if (!piece || piece->type == CUP) {
                 continue;
             }
@@ -148,8 +148,7 @@ int DropPlanner::simulateDiagonalDrop() {
                 (mBoard.mHasCup && isUnderKettle(row, col))) {
                 continue;
             }
-            mScratch->clear();
-            CandySprite* piece = queryDiagonalDrop(row, col, *mScratch);
+            CandySprite* piece = queryFor(row, col, &DropPlanner::queryDiagonalDrop);
             if (!piece || piece->type == CUP) {
                 continue;
             }
@@ -160,11 +159,23 @@ int DropPlanner::simulateDiagonalDrop() {
     return planned;
 }
 
+CandySprite* DropPlanner::queryFor(int row, int col,
+                                   CandySprite* (DropPlanner::*query)(int, int, CandyPath&)) {
+    mScratch->clear();
+    mFilling = IntVec2(row, col);
+    mClaimedFrom = IntVec2();
+    return (this->*query)(row, col, *mScratch);
+}
+
 CandySprite* DropPlanner::claim(int row, int col) {
     Cell* cell = mBoard.mCells[row][col];
     CandySprite* piece = cell->mNextCandy;
+    if (piece && piece->dropTrail.forbids(IntVec2(row, col), mFilling)) {
+        return nullptr;
+    }
     cell->mNextCandy = nullptr;
     mBoard.mBoardMap[row][col] = MAP_EMPTY;
+    mClaimedFrom = IntVec2(row, col);
     return piece;
 }
 

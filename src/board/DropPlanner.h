@@ -12,6 +12,11 @@
 // Ownership: the planner points at the board that owns it and keeps one scratch path;
 // pieces own their recorded paths.
 //
+// Lanes can feed each other in a circle (two cells each other's diagonal source, lanes
+// flowing up and down side by side; a ring of lanes): a piece is never planned back into
+// a cell it has left (DropTrail), so the pieces of a circle with a hole stop and the
+// board comes to rest; the hole stays until something else fills it.
+//
 // Bad input: lanes whose flow directions form a loop, or diagonal sources that lead back
 // to where they started, would make the upstream walks go round for ever: every walk is
 // bounded by the number of cells of the board and gives up (no piece) past it. A spawn
@@ -19,6 +24,7 @@
 #pragma once
 
 #include "board/CandyPath.h"
+#include "board/IntVec2.h"
 
 #include <memory>
 
@@ -58,8 +64,12 @@ private:
     // `path`; `needBothSides` asks for both side cells to be open, else one.
     CandySprite* tryDiagonal(int row, int col, int sourceRow, int sourceCol, int direction,
                              bool needBothSides, CandyPath& path, int depth);
-    // Claims the movable piece on (row, col) for the cell asking.
+    // Claims the movable piece planned on (row, col) for the cell being filled; none when
+    // that cell is on the piece's trail.
     CandySprite* claim(int row, int col);
+    // Asks `query` for the piece that fills empty (row, col), the route in the scratch path.
+    CandySprite* queryFor(int row, int col,
+                          CandySprite* (DropPlanner::*query)(int, int, CandyPath&));
     // Makes `piece` the next piece of empty (row, col), its route ending with the scratch
     // path just queried.
     void planArrival(int row, int col, CandySprite& piece);
@@ -70,4 +80,6 @@ private:
 
     Board& mBoard;
     std::unique_ptr<CandyPath> mScratch;
+    IntVec2 mFilling;     // the empty cell the running query fills
+    IntVec2 mClaimedFrom; // where the piece it found was planned (none: a new piece)
 };

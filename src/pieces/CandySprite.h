@@ -31,6 +31,7 @@
 #pragma once
 
 #include "board/CandyPath.h"
+#include "board/DropTrail.h"
 #include "board/List.h"
 #include "engine/core/RefCounted.h"
 #include "engine/scene/Sprite.h"
@@ -231,6 +232,8 @@ public:
     int32_t explosionAnimType = EXPLODE_ANIM_PIECE;
     // The fall waiting to be played; taken by startMove.
     std::unique_ptr<CandyPath> path;
+    // The cells the drop planner has taken it out of, so it never carries it round.
+    DropTrail dropTrail;
     int32_t targetIndex = -1; // the target-bar slot it flies to
     bool dead = false;        // the board never explodes a dead piece again
     bool exploding = false;   // cleared by the board at every turn start

@@ -8,6 +8,7 @@
 //   /i2 /w1 /b   two ice layers, a wire cage, a bubble over the piece (any order)
 //   @3           a time bomb's count                  x  prefix: an exit square
 //   :12          a belt tile of that kind (1..12)     +2 a moving cell of that kind (1, 2)
+//   ^ < >        the square's pieces flow up, left, right (down without a mark)
 // Expected boards use the same tokens, with 0 for an empty square and only the top cover
 // (what the dump shows).
 #pragma once
@@ -57,6 +58,13 @@ inline Token parseToken(std::string text) {
     Token token;
     const int belt = takeNumberMark(text, ':');
     const int moving = takeNumberMark(text, '+');
+    int flow = Cell::FLOW_DOWN;
+    if (const size_t arrow = text.find_first_of("^<>"); arrow != std::string::npos) {
+        flow = text[arrow] == '^'   ? Cell::FLOW_UP
+               : text[arrow] == '<' ? Cell::FLOW_LEFT
+                                    : Cell::FLOW_RIGHT;
+        text.erase(arrow, 1);
+    }
     if (text == "#") {
         token.cellCode = WALL;
         token.piece = -1;
@@ -94,7 +102,7 @@ inline Token parseToken(std::string text) {
     } else if (kind != ".") {
         token.piece = std::atoi(kind.c_str());
     }
-    token.cellCode += moving * 100000000 + belt * 1000;
+    token.cellCode += moving * 100000000 + flow * 100000 + belt * 1000;
     token.pieceCode = bombTime * 1000000 + (wire * 81 + ice * 9 + (bubble ? 3 : 0)) * 1000 +
                       (kind == "." ? NO_CANDY : token.piece);
     token.cover = ice > 0    ? FROZEN_1 - 1 + ice
