@@ -75,9 +75,10 @@ struct Case {
     Picture rested;
 };
 
-// The two cells of the pair are the first two columns' top left and bottom right (or
-// bottom left and top right); the other two squares of the pair flow so that they feed
-// neither. The pair on the right, over walls, keeps a move on the board (no shuffle).
+// The circle is the first two columns: a pair of cells top left and bottom right (or
+// bottom left and top right), the other two squares flowing so that they feed neither;
+// or all four as a ring. The pair of reds on the right, over walls, keeps a move on the
+// board (no shuffle).
 const Case szPairCases[] = {
     {"a lane flowing up beside one flowing down",
      {".^ G> # R R", "B R # # #"},
@@ -85,10 +86,11 @@ const Case szPairCases[] = {
     {"a lane flowing left beside one flowing up",
      {"G^ R^ # R R", ".< B> # # #"},
      {"G 0 # R R", "R B # # #"}},
+    // Each piece goes on round the ring until the next cell is one it left.
     {"a ring of four lanes with a hole", {".> G # R R", "B^ R< # # #"}, {"G R # R R", "0 B # # #"}},
 };
 
-TEST_F(DropScriptTest, APieceBetweenTwoCellsThatFeedEachOtherSlidesOnceAndTheBoardRests) {
+TEST_F(DropScriptTest, LanesThatFeedEachOtherInACircleComeToRest) {
     for (const Case& test : szPairCases) {
         SCOPED_TRACE(test.name);
         const std::string path = mTemp.file("pair.json");
