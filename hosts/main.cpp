@@ -439,6 +439,9 @@ int main(int argc, char** argv) {
         store.open(options.storePath);
     }
     GameData::setStore(&store);
+    // The start-up's write (two fsyncs) goes on while the level and the window are made;
+    // the store waits for it before the program ends.
+    GameData::setStartWrittenInBackground(true);
     SoundManager::setStore(&store);
     LocalBridge::getInstance().setFakeStore(options.fakeStore);
     // The log is open before the app's start-up, so it holds every call the game makes.

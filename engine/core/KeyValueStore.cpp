@@ -446,6 +446,25 @@ bool writeFileAtomically(const std::string& linkPath, const std::vector<uint8_t>
 
 } // namespace
 
+KeyValueStore::~KeyValueStore() {
+    waitForBackgroundFlush();
+}
+
+void KeyValueStore::flushInBackground() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    flush(); // no threads in this build
+#else
+    waitForBackgroundFlush();
+    mBackgroundFlush = std::thread([this] { flush(); });
+#endif
+}
+
+void KeyValueStore::waitForBackgroundFlush() {
+    if (mBackgroundFlush.joinable()) {
+        mBackgroundFlush.join();
+    }
+}
+
 std::string KeyValueStore::defaultPath() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     // A relative XDG_DATA_HOME is invalid by the base-directory rules and must be ignored.

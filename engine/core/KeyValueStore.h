@@ -50,6 +50,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -60,6 +61,8 @@ public:
     static constexpr size_t MAX_FILE_SIZE = 64u << 20;
 
     KeyValueStore() = default;
+    // Waits for a flush still running in the background.
+    ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
@@ -105,6 +108,12 @@ public:
     // larger than MAX_FILE_SIZE) it returns false with one warning; the previous file is
     // left intact and the values stay in memory, still to be written by a later flush.
     bool flush();
+    // As flush, on a thread of its own, for a write nobody needs to wait for (the start-up's,
+    // whose two fsyncs would otherwise hold up the first frame); a failure only warns. A
+    // later flush writes after it; the destructor and waitForBackgroundFlush wait for it.
+    // Where there are no threads it is flush. Call it from one thread.
+    void flushInBackground();
+    void waitForBackgroundFlush();
     // Whether values changed since the last successful flush or open.
     bool isDirty() const;
     // How many flushes of any store have written their file in this process: a host whose
@@ -131,4 +140,5 @@ private:
     // Every change bumps mGeneration; the store is clean when the file holds it.
     uint64_t mGeneration = 0;
     uint64_t mWrittenGeneration = 0;
+    std::thread mBackgroundFlush;
 };

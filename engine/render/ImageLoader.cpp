@@ -3,6 +3,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/StartupTrace.h"
 #include "engine/render/ImageCodec.h"
+#include "engine/render/TexCodec.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -29,13 +30,13 @@ std::shared_ptr<ImageLoader::Job> ImageLoader::submit(const std::string& path,
     auto job = std::make_shared<Job>();
     Job* state = job.get();
     // The task keeps the job alive until it has run, whoever still holds it.
-    job->mTask = mQueue.submit([state, keep = std::weak_ptr<Job>(job), path, name]() {
+    job->mTask = mQueue.submit([this, state, keep = std::weak_ptr<Job>(job), path, name]() {
         const std::shared_ptr<Job> alive = keep.lock();
         if (!alive) {
             return; // nobody wants the pixels any more
         }
         const double start = StartupTrace::now();
-        state->mOk = decodeFile(path, state->mImage, state->mError);
+        state->mOk = decode(path, state->mImage, state->mError);
         if (StartupTrace::isEnabled()) {
             StartupTrace::step("decode " + name, start);
         }
@@ -53,13 +54,15 @@ bool ImageLoader::take(Job& job, DecodedImage& out, std::string& error) {
     return true;
 }
 
-bool ImageLoader::decodeFile(const std::string& path, DecodedImage& out, std::string& error) {
+namespace {
+
+// The whole file, capped at Files::MAX_READ_SIZE.
+bool readFile(const std::string& path, std::vector<uint8_t>& data, std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         error = std::string("cannot open it: ") + std::strerror(errno);
         return false;
     }
-    std::vector<uint8_t> data;
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
     const long size = ok ? std::ftell(file) : -1;
     ok = ok && size >= 0 && static_cast<unsigned long>(size) <= Files::MAX_READ_SIZE &&
@@ -72,7 +75,51 @@ bool ImageLoader::decodeFile(const std::string& path, DecodedImage& out, std::st
     if (!ok) {
         error = size > static_cast<long>(Files::MAX_READ_SIZE) ? "the file is too large"
                                                                : "cannot read it";
+    }
+    return ok;
+}
+
+} // namespace
+
+bool ImageLoader::decode(const std::string& path, DecodedImage& out, std::string& error) {
+    std::vector<uint8_t> data;
+    if (!readFile(path, data, error)) {
         return false;
     }
-    return ImageCodec::decode(data, out, error);
+    if (!TexCodec::looksLikeTex(data.data(), data.size())) {
+        return ImageCodec::decode(data, out, error);
+    }
+    TexCodec::Layout layout;
+    if (!TexCodec::readLayout(data.data(), data.size(), layout, error)) {
+        return false;
+    }
+    std::vector<uint8_t> rgba(static_cast<size_t>(layout.width) *
+                              static_cast<size_t>(layout.height) * 4);
+    // Every band but the first goes to the other workers; this thread takes the first and
+    // then any that nobody has started yet (finishing an unstarted task runs it here).
+    const size_t count = layout.bands.size();
+    std::vector<std::string> errors(count);
+    std::vector<char> ok(count, 0);
+    std::vector<std::shared_ptr<WorkQueue::Task>> tasks;
+    tasks.reserve(count);
+    for (size_t band = 1; band < count; ++band) {
+        tasks.push_back(mQueue.submit([&, band] {
+            ok[band] = TexCodec::decodeBand(data.data(), layout, band, rgba.data(), errors[band]);
+        }));
+    }
+    ok[0] = TexCodec::decodeBand(data.data(), layout, 0, rgba.data(), errors[0]);
+    for (const std::shared_ptr<WorkQueue::Task>& task : tasks) {
+        mQueue.finish(*task);
+    }
+    for (size_t band = 0; band < count; ++band) {
+        if (!ok[band]) {
+            error = errors[band];
+            return false;
+        }
+    }
+    out.width = layout.width;
+    out.height = layout.height;
+    out.rgba = std::move(rgba);
+    out.premultiplied = layout.premultiplied;
+    return true;
 }

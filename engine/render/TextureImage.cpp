@@ -81,7 +81,7 @@ const std::vector<uint8_t>& TextureImage::getPixels() const {
     std::string error;
     // Nothing prefetched it: decode here rather than start a worker to wait for.
     bool ok = pending ? ImageLoader::getInstance().take(*pending->mJob, image, error)
-                      : ImageLoader::decodeFile(mPath, image, error);
+                      : ImageLoader::getInstance().decode(mPath, image, error);
     if (ok && (image.width != mWidth || image.height != mHeight)) {
         ok = false;
         error = "its pixels are " + std::to_string(image.width) + " x " +

@@ -102,6 +102,11 @@ bool isDayMissed(int64_t last, int64_t now) {
 GameData* GameData::_instance = nullptr;
 KeyValueStore* GameData::_store = nullptr;
 const Clock* GameData::_clock = nullptr;
+bool GameData::_startInBackground = false;
+
+void GameData::setStartWrittenInBackground(bool background) {
+    _startInBackground = background;
+}
 
 GameData* GameData::getInstance() {
     if (!_instance) {
@@ -149,7 +154,11 @@ GameData::GameData(KeyValueStore& store, const Clock& clock) : mStore(store), mC
         mStore.setBoolForKey(KEY_IN_GAME, false);
         mStore.setIntegerForKey(KEY_WIN_COUNT, 0);
     }
-    flush();
+    if (_startInBackground) {
+        mStore.flushInBackground();
+    } else {
+        flush();
+    }
 }
 
 void GameData::setLevelCount(int count) {

@@ -76,6 +76,7 @@
 //   GameData* data = GameData::getInstance(); // counts the start-up, resets an abandoned streak
 //   data->setLevelCount(LevelManager::getInstance()->getLevelCount());
 //   data->onLevelPass(level, score, stars);   // written before it returns
+// The program sets setStartWrittenInBackground(true) before the first getInstance.
 #pragma once
 
 #include "engine/core/KeyValueStore.h"
@@ -108,6 +109,11 @@ public:
     // The clock of the instance and of later ones; null is the system clock. Not owned;
     // it must outlive its use.
     static void setClock(const Clock* clock);
+    // Whether the start-up's write (the counted start, a mended streak) goes to disk in the
+    // background (KeyValueStore::flushInBackground) rather than before the constructor
+    // returns: a host's first frame need not wait for two fsyncs. Off by default. Later
+    // writes are unchanged.
+    static void setStartWrittenInBackground(bool background);
 
     // One start-up of the app over `store`: loads the cached values, counts the start-up
     // and ends a streak that a killed level left open, then flushes. Neither argument is
@@ -257,6 +263,7 @@ private:
     static GameData* _instance;
     static KeyValueStore* _store;
     static const Clock* _clock;
+    static bool _startInBackground;
 
     // The stored top level, sound, then within the catalogue.
     int readTopLevel();

@@ -795,6 +795,37 @@ TEST_F(KeyValueStoreTest, CleanStoreSkipsTheWrite) {
     EXPECT_TRUE(exists(mPath));
 }
 
+TEST_F(KeyValueStoreTest, ABackgroundFlushIsOnDiskOnceWaitedForAndALaterFlushWins) {
+    {
+        KeyValueStore store;
+        store.open(mPath);
+        store.setIntegerForKey("runs", 1);
+        store.flushInBackground();
+        store.waitForBackgroundFlush();
+        EXPECT_FALSE(store.isDirty());
+        KeyValueStore reopened;
+        EXPECT_TRUE(reopened.open(mPath));
+        EXPECT_EQ(reopened.getIntegerForKey("runs"), 1);
+
+        // Changes made while it writes are the next flush's, which comes after it.
+        store.setIntegerForKey("runs", 2);
+        store.flushInBackground();
+        store.setIntegerForKey("runs", 3);
+        EXPECT_TRUE(store.flush());
+        store.waitForBackgroundFlush();
+        EXPECT_TRUE(reopened.open(mPath));
+        EXPECT_EQ(reopened.getIntegerForKey("runs"), 3);
+
+        // The store's end waits for a write still running.
+        store.setIntegerForKey("runs", 4);
+        store.flushInBackground();
+    }
+    KeyValueStore reopened;
+    EXPECT_TRUE(reopened.open(mPath));
+    EXPECT_EQ(reopened.getIntegerForKey("runs"), 4);
+    EXPECT_TRUE(mLog.warnings().empty());
+}
+
 TEST_F(KeyValueStoreTest, AnotherThreadReadsWhileTheMainThreadWritesAndFlushes) {
     KeyValueStore store;
     store.open(mPath);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -61,6 +62,36 @@ const char* const kEsFragmentHeader = "#version 100\n"
                                       "#endif\n";
 const char* const kDesktopHeader = "#version 120\n";
 
+// Whether the context has fences: ES 3.0 or later, desktop GL 3.2 or later, or the
+// extension.
+bool hasFences(bool es, const char* version, const char* extensions) {
+    const char* number = es ? version + 9 : version;
+    while (*number == ' ') {
+        ++number;
+    }
+    int major = 0;
+    int minor = 0;
+    if (std::sscanf(number, "%d.%d", &major, &minor) == 2 &&
+        (es ? major >= 3 : major > 3 || (major == 3 && minor >= 2))) {
+        return true;
+    }
+    if (!extensions) {
+        return false;
+    }
+    const char* name = "GL_ARB_sync";
+    const size_t length = std::strlen(name);
+    for (const char* at = std::strstr(extensions, name); at; at = std::strstr(at + 1, name)) {
+        if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// How long a frame waits for the one before it at most: a driver that never signals must
+// not hang the game.
+constexpr khronos_uint64_t kFenceTimeoutNs = 100'000'000;
+
 uint8_t toByte(float value) {
     return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
@@ -88,6 +119,9 @@ bool GlBackend::init(GlProcLoader loader, std::string& error) {
     mDescription = std::string(version) + " (" + (rendererName ? rendererName : "?") + ")";
     mGl.glGetIntegerv(GL_STENCIL_BITS, &mStencilBits);
     mGl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &mMaxTextureSize);
+    if (hasFences(mEs, version, reinterpret_cast<const char*>(mGl.glGetString(GL_EXTENSIONS)))) {
+        mGl.loadFences(loader);
+    }
 
     if (!buildProgram(mTextured, kTexturedBody, error)) {
         shutdown();
@@ -148,6 +182,10 @@ void GlBackend::shutdown() {
         image->detachBackend();
     }
     mUploaded.clear();
+    if (mInitialized && mFrameFence) {
+        mGl.glDeleteSync(mFrameFence);
+    }
+    mFrameFence = nullptr;
     if (mGl.glDeleteProgram && mTextured.id) {
         mGl.glDeleteProgram(mTextured.id);
     }
@@ -475,7 +513,20 @@ size_t GlBackend::render(const std::vector<RenderCommand>& commands) {
         ++calls;
     }
     mGl.glDisable(GL_STENCIL_TEST);
+    waitForTheFrameBefore();
     return calls;
+}
+
+void GlBackend::waitForTheFrameBefore() {
+    if (!mGl.glFenceSync) {
+        return;
+    }
+    const GlSync drawn = mGl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE_VALUE, 0);
+    if (mFrameFence) {
+        mGl.glClientWaitSync(mFrameFence, GL_SYNC_FLUSH_COMMANDS_BIT_VALUE, kFenceTimeoutNs);
+        mGl.glDeleteSync(mFrameFence);
+    }
+    mFrameFence = drawn;
 }
 
 bool GlBackend::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

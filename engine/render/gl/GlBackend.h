@@ -20,6 +20,8 @@
 //   where every enclosing level's bit is as it should be (set, or clear for an inverted
 //   clip). Popping clears the level's bit with a masked glClear.
 // - The design space maps onto the whole viewport (exact fit); the host sets both sizes.
+// - A frame ends with a fence, and waits for the fence of the frame before it (where the
+//   context has fences): the GPU may work on one frame while the next is built, never more.
 // - Textures are uploaded at their first draw and again when their pixels change; a file's
 //   pixels are let go once uploaded (TextureImage reads them again for a new context).
 //
@@ -92,6 +94,10 @@ private:
     void pointAttributesAt(size_t firstVertex);
     void applyContentTest(size_t levels);
     void handleStencil(const RenderCommand& marker);
+    // Lets the GPU fall at most one frame behind: a renderer that queues frames without
+    // bound (a software rasteriser on a busy machine queues dozens, each holding its
+    // binned geometry) shows the player's touches late and grows by megabytes a frame.
+    void waitForTheFrameBefore();
 
     GlFunctions mGl;
     bool mInitialized = false;
@@ -104,6 +110,7 @@ private:
     GLuint mWhiteTexture = 0; // what coloured quads sample
     GLuint mVertexBuffer = 0;
     GLuint mIndexBuffer = 0;
+    GlSync mFrameFence = nullptr; // the end of the frame drawn last
 
     int mPixelWidth = 1;
     int mPixelHeight = 1;

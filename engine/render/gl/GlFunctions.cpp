@@ -15,3 +15,16 @@ bool GlFunctions::load(GlProcLoader loader, std::string& missing) {
 #undef TAVRONA_GL_LOAD
     return true;
 }
+
+bool GlFunctions::loadFences(GlProcLoader loader) {
+    glFenceSync = reinterpret_cast<GlFenceSyncProc>(loader("glFenceSync"));
+    glClientWaitSync = reinterpret_cast<GlClientWaitSyncProc>(loader("glClientWaitSync"));
+    glDeleteSync = reinterpret_cast<GlDeleteSyncProc>(loader("glDeleteSync"));
+    if (!glFenceSync || !glClientWaitSync || !glDeleteSync) {
+        glFenceSync = nullptr;
+        glClientWaitSync = nullptr;
+        glDeleteSync = nullptr;
+        return false;
+    }
+    return true;
+}

@@ -66,11 +66,29 @@ using GlProcLoader = void* (*)(const char* name);
     X(glVertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC)                                         \
     X(glViewport, PFNGLVIEWPORTPROC)
 
+// Fences (OpenGL ES 3.0, desktop GL 3.2 or GL_ARB_sync), which ES 2.0 lacks: optional, so
+// they have types of their own here.
+struct GlSyncObject;
+using GlSync = GlSyncObject*;
+using GlFenceSyncProc = GlSync(GL_APIENTRY*)(GLenum condition, GLbitfield flags);
+using GlClientWaitSyncProc = GLenum(GL_APIENTRY*)(GlSync sync, GLbitfield flags,
+                                                  khronos_uint64_t timeout);
+using GlDeleteSyncProc = void(GL_APIENTRY*)(GlSync sync);
+constexpr GLenum GL_SYNC_GPU_COMMANDS_COMPLETE_VALUE = 0x9117;
+constexpr GLbitfield GL_SYNC_FLUSH_COMMANDS_BIT_VALUE = 0x1;
+
 struct GlFunctions {
 #define TAVRONA_GL_DECLARE(name, type) type name = nullptr;
     TAVRONA_GL_FUNCTIONS(TAVRONA_GL_DECLARE)
 #undef TAVRONA_GL_DECLARE
+    // Null unless loadFences found them.
+    GlFenceSyncProc glFenceSync = nullptr;
+    GlClientWaitSyncProc glClientWaitSync = nullptr;
+    GlDeleteSyncProc glDeleteSync = nullptr;
 
     // Loads every entry point. Returns false, naming the first one missing in `missing`.
     bool load(GlProcLoader loader, std::string& missing);
+    // Loads the fence functions; false (all left null) when one is missing. Only for a
+    // context that has them: a loader may hand out addresses for functions it lacks.
+    bool loadFences(GlProcLoader loader);
 };

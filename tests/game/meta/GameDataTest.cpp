@@ -685,6 +685,23 @@ TEST_F(GameDataTest, DamagedStoreFileStartsFromTheDefaultsWithOneWarning) {
     }
 }
 
+TEST_F(GameDataTest, AStartWrittenInBackgroundIsOnDiskOnceTheStoreIsDone) {
+    GameData& first = restart();
+    first.enterGame(); // then killed while the level runs
+    mData.reset();
+
+    GameData::setStartWrittenInBackground(true);
+    mStore.open(mPath);
+    mData = std::make_unique<GameData>(mStore, mClock);
+    GameData::setStartWrittenInBackground(false);
+    EXPECT_EQ(mData->getRunningTotal(), 1);
+    mStore.waitForBackgroundFlush();
+    const auto raw = readRaw();
+    expectRaw(*raw, "user_run_total", int32_t{2});
+    expectRaw(*raw, "ingame", false);
+    EXPECT_TRUE(mLog.warnings().empty());
+}
+
 TEST_F(GameDataTest, SingletonStartsUpOnTheStoreTheHostSets) {
     restart().onLevelPass(1, 100, 2);
     mData.reset();
