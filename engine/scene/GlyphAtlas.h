@@ -10,8 +10,8 @@
 //   stores page pixels with each glyph's page and turns them into texture coordinates
 //   when it draws, with the page's current size.
 // - The page holds white with the glyph's coverage as alpha (premultiplied), so a
-//   label's colour tints it. New glyphs reach the texture on commit(), once per layout
-//   rather than once per glyph.
+//   label's colour tints it. New glyphs reach the texture on commit(), which a label
+//   calls when it draws: once per frame at most, rather than once per glyph or layout.
 // - Outlined glyphs (a border of 1..MAX_OUTLINE pixels around the shape) are separate
 //   entries of the same page, so an outlined label still draws from one texture.
 // - A glyph that fits no page any more is not drawn (one warning per atlas); a character

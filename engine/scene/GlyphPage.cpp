@@ -54,11 +54,11 @@ bool GlyphPage::init(SpriteFrame* frame) {
 }
 
 int GlyphPage::getTextureWidth() const {
-    return mTexture ? mTexture->getWidth() : mWidth;
+    return mInFrame && mTexture ? mTexture->getWidth() : mWidth;
 }
 
 int GlyphPage::getTextureHeight() const {
-    return mTexture ? mTexture->getHeight() : mHeight;
+    return mInFrame && mTexture ? mTexture->getHeight() : mHeight;
 }
 
 bool GlyphPage::allocate(int w, int h, int& x, int& y) {

@@ -48,7 +48,8 @@ public:
     void commit();
 
     Texture* getTexture() const { return mTexture.get(); }
-    // The texture's size, which texture coordinates are fractions of.
+    // The texture's size, which texture coordinates are fractions of (a page of its own that
+    // grew has it from the next commit on).
     int getTextureWidth() const;
     int getTextureHeight() const;
     bool isInFrame() const { return mInFrame; }

@@ -111,7 +111,6 @@ void TextLabel::relayout() {
             addQuad(mBorder, mAtlas->getGlyph(placement.codepoint, mOutlineSize), placement.pen);
         }
     }
-    mAtlas->commit();
     mLineCount = mLayout.lineCount;
     setContentSize(mLayout.size);
 }
@@ -146,6 +145,10 @@ void TextLabel::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!mAtlas || !mAtlas->getTexture() || mFill.empty()) {
         return;
     }
+    // New glyphs reach their pages' textures when a label is first drawn with them, not at
+    // each layout: a screen that lays out forty labels before its first frame fills the
+    // shared page once, and a run that never draws never fills it.
+    mAtlas->commit();
     const std::vector<Quad>& outer = mOutline ? mBorder : mFill;
     if (mShadow) {
         drawQuads(renderer, nodeToWorld, outer, mShadowColor, mShadowOffset);
