@@ -487,6 +487,19 @@ size_t GlBackend::render(const std::vector<RenderCommand>& commands) {
     }
     mGl.glActiveTexture(GL_TEXTURE0);
 
+    // Every texture the frame needs goes up before the first draw: a software rasteriser
+    // compiles its drawing code at the first draw, and an upload after it would hold a
+    // page's decoded copy, its GPU copy and that code in memory at once.
+    mBatchTextures.assign(mBatches.size(), 0);
+    for (size_t b = 0; b < mBatches.size(); ++b) {
+        const RenderBatch& batch = mBatches[b];
+        if (batch.type == RenderCommandType::TexturedQuad) {
+            mBatchTextures[b] = textureFor(commands[batch.first].texture);
+        } else if (batch.type == RenderCommandType::ColoredQuad) {
+            mBatchTextures[b] = mWhiteTexture;
+        }
+    }
+
     size_t calls = 0;
     for (size_t b = 0; b < mBatches.size(); ++b) {
         const RenderBatch& batch = mBatches[b];
@@ -496,9 +509,7 @@ size_t GlBackend::render(const std::vector<RenderCommand>& commands) {
             handleStencil(first);
             continue;
         }
-        const GLuint texture = batch.type == RenderCommandType::TexturedQuad
-                                   ? textureFor(first.texture)
-                                   : mWhiteTexture;
+        const GLuint texture = mBatchTextures[b];
         if (!texture) {
             continue; // not uploadable (textureFor warned): drawn as nothing
         }

@@ -121,7 +121,8 @@ private:
     // Per-frame state.
     std::vector<RenderBatch> mBatches;
     std::vector<Vertex> mVertices;
-    std::vector<size_t> mFirstVertex; // per batch
+    std::vector<size_t> mFirstVertex;   // per batch
+    std::vector<GLuint> mBatchTextures; // per batch: what it samples, 0 for none
     std::vector<bool> mInvertedLevels;
     float mThreshold = -1.0f;
     Program* mCurrentProgram = nullptr;
