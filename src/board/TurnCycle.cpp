@@ -154,7 +154,11 @@ void TurnCycle::update(float dt) {
             mBoard.mRoadTimer = 0.0f;
             showRoadDirection();
         }
-        if (mBoard.mTutorialTurns != 0 && !mBoard.getGroupFinder().canExplodeTutorialCandies()) {
+        // Judged only once the turn after a move is prepared: until then the steps still
+        // point where the last move was played (a move made before the first turn was
+        // armed waits one more idle frame for it).
+        if (mBoard.mTutorialTurns != 0 && mBoard.mPendingGroups.isEmpty() && !mBoard.mMovePlayed &&
+            !mBoard.getGroupFinder().canExplodeTutorialCandies()) {
             // A tutorial that points at no group the player can touch would hold the board
             // for ever (its steps only move on with a move): the level plays on without it.
             LOG_WARNING(

@@ -117,4 +117,25 @@ TEST_F(TouchTest, ATutorialThatPointsAtNoTouchableGroupEndsInsteadOfHoldingTheBo
     EXPECT_EQ(mLevel->mCurMoveCount, moves - 1);
 }
 
+TEST_F(TouchTest, AMovePlayedBeforeTheFirstTurnIsArmedStillMovesTheTutorialOn) {
+    // R R Y Y B: the red pair marked for the first turn, the yellow pair for the second.
+    // The red pair is tapped at once, before the board's first idle frame arms the turns:
+    // the tutorial must wait for that turn to point at the yellow pair, not give up.
+    Board* board = play(36);
+    ASSERT_EQ(board->mTutorialTurns, 2);
+    const int moves = mLevel->mCurMoveCount;
+    tap(0, 0);
+    ASSERT_EQ(mLevel->mCurMoveCount, moves - 1);
+    ASSERT_TRUE(settle());
+    step(3); // the idle frame that arms the turns, and the one that prepares this one
+    EXPECT_EQ(board->mTutorialTurns, 1);
+    EXPECT_EQ(board->getCell(0, 2)->mTutorialStep, 1);
+    EXPECT_TRUE(std::none_of(mWarnings.begin(), mWarnings.end(), [](const std::string& w) {
+        return w.find("the tutorial points at no group") != std::string::npos;
+    }));
+    tap(0, 2);
+    EXPECT_EQ(mLevel->mCurMoveCount, moves - 2);
+    EXPECT_EQ(board->mTutorialTurns, 0);
+}
+
 } // namespace
