@@ -199,27 +199,42 @@ TEST_F(BotTest, GreedyWinsTheFirstLevelsOfTheCatalogue) {
 // sixths, so that the parts run side by side.
 class CatalogueCheckTest : public BotTest, public ::testing::WithParamInterface<int> {};
 
+constexpr int CATALOGUE_PARTS = 12;
+
+// The catalogue's promise: greedy wins every level in at least one of the 20 runs on seeds
+// 1 to 20. Each level plays its runs one at a time and stops at its first win (run k is the
+// same game alone as in a table of 20), so the check costs a run or two a level, and the
+// levels are split into parts that run side by side.
 TEST_P(CatalogueCheckTest, GreedyWinsEveryLevelInTwentyRuns) {
-    constexpr int PARTS = 6;
     ASSERT_TRUE(LevelManager::getInstance()->loadFile(catalogue()));
     const int count = LevelManager::getInstance()->getLevelCount();
-    const int perPart = (count + PARTS - 1) / PARTS;
-    BotOptions options;
-    options.from = GetParam() * perPart + 1;
-    options.to = std::min(count, options.from + perPart - 1);
-    options.runs = 20;
-    if (options.from > options.to) {
+    const int perPart = (count + CATALOGUE_PARTS - 1) / CATALOGUE_PARTS;
+    const int from = GetParam() * perPart + 1;
+    const int to = std::min(count, from + perPart - 1);
+    if (from > to) {
         GTEST_SKIP() << "the catalogue has no level in this part";
     }
-    std::vector<BotLevelStats> stats;
-    std::string err;
-    ASSERT_EQ(play(options, stats, err), ScriptRunner::STATUS_OK) << err;
-    for (const BotLevelStats& s : stats) {
-        EXPECT_GE(s.wins, 1) << "greedy never wins level " << s.level << " in 20 runs";
+    for (int level = from; level <= to; ++level) {
+        int runsPlayed = 0;
+        bool won = false;
+        while (!won && runsPlayed < 20) {
+            BotOptions options;
+            options.from = level;
+            options.to = level;
+            options.runs = 1;
+            options.seed = 1 + runsPlayed;
+            std::vector<BotLevelStats> stats;
+            std::string err;
+            ASSERT_EQ(play(options, stats, err), ScriptRunner::STATUS_OK) << err;
+            ASSERT_EQ(stats.size(), 1u);
+            won = stats[0].wins == 1;
+            ++runsPlayed;
+        }
+        EXPECT_TRUE(won) << "greedy never wins level " << level << " in 20 runs";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, CatalogueCheckTest, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Parts, CatalogueCheckTest, ::testing::Range(0, CATALOGUE_PARTS));
 
 TEST_F(BotTest, SameSeedGivesTheSameTable) {
     for (const BotPolicy::Kind kind : {BotPolicy::POLICY_GREEDY, BotPolicy::POLICY_RANDOM}) {

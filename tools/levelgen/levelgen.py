@@ -50,8 +50,14 @@ colour), "shelf" (a book shelf of five colours), "keybag", "lamp" (an unlit fire
 and the shelf are two-by-two pieces like the cup; they may stand under covers, which are
 those of their top-left square and cover the whole piece.
 
+A tutorial is drawn on a fourth picture, `tutorial`: a digit 1..5 on a square the hand
+points at on that move (1 the first), "*" a square left lit, "." a square it darkens. For
+as many moves as its largest digit the player may only tap a group that touches the square
+pointed at, so the first one must hold a placed colour piece with a neighbour of the same
+placed colour (a level that would point at nothing is refused).
+
 Source pieces, `source=(PIECE, COLUMNS, PROB)`: besides the colours the spawn points
-produce PIECE ("drop1", "drop2", "letter", "letter1" or "pearl"), always in COLUMNS (a
+produce PIECE ("drop1", "drop2", "letter", "letter1", "pearl" or "pot"), always in COLUMNS (a
 string of 1-based column digits, e.g. "37"), or, with COLUMNS "", one piece in
 100 // PROB (PROB 1..100, in percent). A target that the source piece serves may ask for
 more than the board holds.
@@ -66,6 +72,11 @@ about the score of a bare win and three for a good one. tools/levelgen/tune.py m
 both from a build (how, in its header); re-run it when the board's rules change, and
 tools/difficulty/run.sh to see the curve. Targets and shapes are set by hand.
 
+The levels below are the hand-made ones, which bring the mechanics in one at a time; the
+catalogue written is these with the tutorial and generated levels of procedural.py between
+them (a tutorial before each mechanic's first level, generated levels after each of these),
+whose moves and star scores tune.py keeps in tuning.json.
+
 The script checks what a player needs before it writes anything: the board fits, the
 colours of the targets are in play, star scores rise. Run it after editing a level:
 
@@ -77,6 +88,7 @@ import argparse
 import json
 import os
 import sys
+import types
 
 COLOURS = "RYBGPO"  # colour c (1..6) is COLOURS[c - 1]
 
@@ -102,8 +114,8 @@ COLOUR_BOOKS = set(range(51, 56))
 TWO_BY_TWO = {81, 96, 110} | COLOUR_BOOKS
 MOVING_TWO_BY_TWO = {81}
 FIXED_TWO_BY_TWO = TWO_BY_TWO - MOVING_TWO_BY_TWO
-# What spawn points can bring as a level's source piece: drop items, letters, pearls.
-SOURCE_PIECES = {72, 73, 104, 105, 121}
+# What spawn points can bring as a level's source piece: drop items, letters, pearls, pots.
+SOURCE_PIECES = {72, 73, 104, 105, 121, 71}
 TIME_BOMBS = set(range(11, 17))
 # Covers by name: (what the piece code counts of them, how many).
 COVERS = {"ice1": ("ice", 1), "ice2": ("ice", 2), "ice3": ("ice", 3), "wire1": ("wire", 1),
@@ -118,6 +130,8 @@ BELT_KINDS = {((-1, 0), (0, 1)): 1, ((0, 1), (1, 0)): 2, ((1, 0), (0, -1)): 3,
               ((-1, 0), (-1, 0)): 10, ((1, 0), (1, 0)): 11, ((0, 1), (0, 1)): 12}
 BELT_DIGIT = 1000
 GROWS_DOWN = 2 * 100000000  # the moving-cell kind in the cell code's top digits
+TUTORIAL_DIGIT = 3 * 100000000  # (step + 1) of it marks a lit square of the tutorial
+MAX_TUTORIAL_STEP = 5  # a higher step would not fit the cell code's 32 bits
 
 # Target names, by the kind the target bar counts, and which kinds serve each (a crate
 # of any layers, ice and cages of any layers, plain and colour pots, ...).
@@ -136,13 +150,14 @@ TOKENS.update({kind: 5 for kind in COLOUR_BOOKS})
 
 
 def level(moves, colours, targets, stars, shape, legend=None, belts=None, grows=None,
-          second=None, source=None):
-    return dict(board(shape, legend, belts, grows), moves=moves, colours=colours,
+          second=None, source=None, tutorial=None):
+    return dict(board(shape, legend, belts, grows, tutorial), moves=moves, colours=colours,
                 targets=targets, stars=stars, second=second, source=source)
 
 
-def board(shape, legend=None, belts=None, grows=None):
-    return {"shape": shape, "legend": legend or {}, "belts": belts, "grows": grows}
+def board(shape, legend=None, belts=None, grows=None, tutorial=None):
+    return {"shape": shape, "legend": legend or {}, "belts": belts, "grows": grows,
+            "tutorial": tutorial}
 
 
 FULL_7x7 = ["ooooooo"] * 7
@@ -1102,6 +1117,32 @@ def growing_squares(number, shape, grows):
     return set(squares)
 
 
+def tutorial_steps(number, shape, tutorial):
+    """{(row, column): step} of a tutorial picture: 0 lit, 1.. the move it points there."""
+    marks = "*" + "".join(str(step) for step in range(1, MAX_TUTORIAL_STEP + 1))
+    return {at: 0 if mark == "*" else int(mark)
+            for at, mark in overlay(number, "tutorial", shape, tutorial, marks).items()}
+
+
+def check_tutorial(number, recipe, steps):
+    """The first pointed square must start in a group of two placed pieces of one colour."""
+    if not steps:
+        return
+    pointed = [at for at, step in steps.items() if step == 1]
+    if not pointed:
+        raise LevelError("level %d: tutorial: no square is pointed at first (digit 1)" % number)
+    shape, legend = recipe["shape"], recipe["legend"]
+    colour_of = lambda r, c: (legend.get(shape[r][c]) if 0 <= r < len(shape)
+                              and 0 <= c < len(shape[r]) else None)
+    for r, c in pointed:
+        colour = colour_of(r, c)
+        if colour and colour in COLOURS and any(colour_of(r + dr, c + dc) == colour
+                                                for dr, dc in ((0, 1), (0, -1), (1, 0), (-1, 0))):
+            return
+    raise LevelError("level %d: tutorial: the first pointed square is in no group of two "
+                     "placed pieces of one colour" % number)
+
+
 def encode_board(number, recipe):
     """One board object of the level file, and what it holds of each target kind."""
     for letter in recipe["legend"]:
@@ -1112,6 +1153,10 @@ def encode_board(number, recipe):
         cells[r][c] += kind * BELT_DIGIT
     for r, c in growing_squares(number, recipe["shape"], recipe["grows"]):
         cells[r][c] += GROWS_DOWN
+    steps = tutorial_steps(number, recipe["shape"], recipe.get("tutorial"))
+    check_tutorial(number, recipe, steps)
+    for (r, c), step in steps.items():
+        cells[r][c] += (step + 1) * TUTORIAL_DIGIT
     candies, held = piece_codes(number, recipe)
     return {"Width": width, "Height": height, "cells": cells, "candies": candies}, held
 
@@ -1200,6 +1245,15 @@ def render(levels):
     return "\n".join(out) + "\n"
 
 
+def catalogue():
+    """The recipes of the whole catalogue in order: LEVELS with the tutorial and generated
+    levels of procedural.py between them."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import procedural
+    encoder = types.SimpleNamespace(level=level, board=board, encode=encode, LevelError=LevelError)
+    return [recipe for recipe, _ in procedural.catalogue(encoder, LEVELS)]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -1207,7 +1261,8 @@ def main():
     parser.add_argument("--check", action="store_true", help="fail if the output is not up to date")
     args = parser.parse_args()
     try:
-        text = render([encode(i + 1, recipe) for i, recipe in enumerate(LEVELS)])
+        levels = catalogue()
+        text = render([encode(i + 1, recipe) for i, recipe in enumerate(levels)])
     except LevelError as error:
         print("levelgen: %s" % error, file=sys.stderr)
         return 1
@@ -1224,7 +1279,7 @@ def main():
         return 0
     with open(args.output, "w", encoding="utf-8") as f:
         f.write(text)
-    print("levelgen: wrote %d levels to %s" % (len(LEVELS), args.output))
+    print("levelgen: wrote %d levels to %s" % (len(levels), args.output))
     return 0
 
 

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Checks that levelgen.py writes blockers, collectables, source pieces, belts, growing squares and second boards as the
-level file codes them, and refuses a recipe a player could not play with a message naming
-the level and the fault.
+"""Checks that levelgen.py writes blockers, collectables, source pieces, belts, growing
+squares, second boards and tutorials as the level file codes them, and refuses a recipe a
+player could not play with a message naming the level and the fault; and that the catalogue
+procedural.py builds teaches each mechanic with a tutorial where it first appears and holds
+no two levels alike.
 
     python3 tools/levelgen/levelgen_test.py      # exit status 0 when all hold
 """
 
 import importlib.util
+import json
 import os
 import sys
 import unittest
@@ -15,6 +18,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 found = importlib.util.spec_from_file_location("levelgen", os.path.join(HERE, "levelgen.py"))
 levelgen = importlib.util.module_from_spec(found)
 found.loader.exec_module(levelgen)
+sys.path.insert(0, HERE)
+import procedural  # noqa: E402
+
+ENCODER = levelgen  # procedural takes the encoder's level, board, encode and LevelError
 
 
 def recipe(shape, legend, targets=None, colours="RYB"):
@@ -117,6 +124,85 @@ class BoardChangeTest(unittest.TestCase):
         self.assertEqual(first["cells"][1][1] // 100000000, 2)
         self.assertEqual(then["cells"][1][0] // 100000000, 2)
         self.assertEqual(then["candies"][0][1], 75)
+
+
+class TutorialTest(unittest.TestCase):
+    def test_tutorial_squares_and_source_pots_are_coded_as_the_level_file_reads_them(self):
+        shape = ["RRo", "ooo", "oYY"]
+        tutorial = ["1*.", "...", ".2*"]
+        encoded = levelgen.encode(1, levelgen.level(
+            20, "RYB", {"pot": 9}, (100, 200, 300), shape, {"R": "R", "Y": "Y"},
+            tutorial=tutorial, source=("pot", "", 25)))
+        cells = encoded["board"][0]["cells"]
+        # Q = 3 * (step + 1): step 1 pointed first, step 0 lit, none darkened.
+        self.assertEqual([cells[0][0] // 100000000, cells[0][1] // 100000000, cells[0][2]],
+                         [6, 3, levelgen.SPAWN])
+        self.assertEqual(cells[2][1] // 100000000, 9)
+        self.assertEqual((encoded["mLevelCandySource"], encoded["sourceRows"], encoded["prob"]),
+                         (71, "", 25))
+        # Source columns always bring the piece; the chance is then not used.
+        encoded = levelgen.encode(1, levelgen.level(20, "RYB", {"R": 5}, (100, 200, 300), shape,
+                                                    {"R": "R", "Y": "Y"}, source=("pot", "13", 40)))
+        self.assertEqual((encoded["sourceRows"], encoded["prob"]), ("13", 0))
+
+    def test_tutorials_a_level_could_not_play_are_refused(self):
+        def refused(**changes):
+            recipe = dict(levelgen.level(20, "RYB", {"R": 5}, (100, 200, 300),
+                                         ["RRo", "ooo", "ooY"], {"R": "R", "Y": "Y"}), **changes)
+            with self.assertRaises(levelgen.LevelError) as caught:
+                levelgen.encode(7, recipe)
+            self.assertIn("level 7", str(caught.exception))
+            return str(caught.exception)
+        cases = [
+            ({"tutorial": ["*..", "...", "..."]}, "no square is pointed at first"),
+            ({"tutorial": ["...", "...", "..1"]}, "no group of two"),
+            ({"tutorial": ["..1", "...", "..."]}, "no group of two"),
+            ({"tutorial": ["6..", "...", "..."]}, "unknown mark"),
+        ]
+        for changes, fault in cases:
+            with self.subTest(changes=changes):
+                self.assertIn(fault, refused(**changes))
+
+
+class CatalogueTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.entries = procedural.catalogue(ENCODER, levelgen.LEVELS)
+        cls.encoded = [levelgen.encode(i + 1, r) for i, (r, _) in enumerate(cls.entries)]
+
+    def test_no_two_levels_have_the_same_boards_and_targets(self):
+        seen = {}
+        for number, level in enumerate(self.encoded, 1):
+            key = json.dumps([level["board"], level["targets"]], sort_keys=True)
+            self.assertNotIn(key, seen, "levels %d and %d are alike" % (seen.get(key, 0), number))
+            seen[key] = number
+
+    def test_every_hand_made_level_keeps_its_order_and_each_mechanic_comes_with_a_tutorial(self):
+        kinds = [kind for _, kind in self.entries]
+        hand = [recipe for recipe, kind in self.entries if kind == "hand-made"]
+        self.assertEqual(hand, levelgen.LEVELS)
+        self.assertEqual(kinds[0], "tutorial")
+        met = set()
+        for number, (recipe, kind) in enumerate(self.entries, 1):
+            new = procedural.mechanics_of(recipe) - met
+            taught = sorted(m for m in new if m in procedural.TAUGHT)
+            if taught:
+                self.assertEqual(kind, "tutorial", "level %d brings %s" % (number, taught))
+                self.assertEqual(len(taught), 1, "level %d brings %s at once" % (number, taught))
+                self.assertTrue(recipe.get("tutorial"))
+            met |= procedural.mechanics_of(recipe)
+        self.assertEqual(met & set(procedural.TAUGHT), set(procedural.TAUGHT))
+
+    def test_the_same_seed_draws_the_same_level_and_a_tuned_number_follows_its_level(self):
+        known = {"crate", "ice", "walls", "belts"}
+        one = procedural.generated(ENCODER, 1234, known, 4, 0.5)
+        self.assertEqual(one, procedural.generated(ENCODER, 1234, known, 4, 0.5))
+        self.assertNotEqual(procedural.fingerprint(ENCODER, one),
+                            procedural.fingerprint(ENCODER, procedural.generated(
+                                ENCODER, 1235, known, 4, 0.5)))
+        # Moves and stars are no part of what makes a level itself.
+        self.assertEqual(procedural.fingerprint(ENCODER, one),
+                         procedural.fingerprint(ENCODER, dict(one, moves=3, stars=(1, 2, 3))))
 
 
 class RefusalTest(unittest.TestCase):

@@ -150,11 +150,11 @@ TEST(CatalogueTest, EveryShippedLevelDecodesCleanAndIsPlayable) {
         EXPECT_LE(colors, 6);
         EXPECT_EQ(level->mColorMask & ~Level::ALL_COLORS, 0);
         EXPECT_GT(level->mMoveCount, 0);
-        // Source pieces are drop items, letters and pearls, which spawn points bring.
+        // Source pieces are drop items, letters, pearls and pots, which spawn points bring.
         const CandyAndTargetID source = level->mLevelCandySource;
         if (source != PIECE_NONE) {
             EXPECT_TRUE(source == DROP_1 || source == DROP_2 || source == LETTER_1 ||
-                        source == LETTER_2 || source == PEARL_1)
+                        source == LETTER_2 || source == PEARL_1 || source == NORMAL_POT)
                 << "source " << source;
         }
 
