@@ -20,7 +20,7 @@ done
 packages=(
     build-essential cmake ninja-build pkg-config clang-format python3
     rapidjson-dev libgtest-dev libgmock-dev libbenchmark-dev
-    libpng-dev libjpeg62-turbo-dev libfreetype-dev libstb-dev
+    libpng-dev libjpeg62-turbo-dev libfreetype-dev libstb-dev libopenal-dev
     openjdk-17-jdk-headless
     libsdl2-dev libsdl2-mixer-dev libgl-dev libgles-dev libegl-dev
     xvfb xauth
