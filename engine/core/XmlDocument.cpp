@@ -1,5 +1,7 @@
 #include "engine/core/XmlDocument.h"
 
+#include "engine/core/Utf8.h"
+
 #include <cstring>
 
 namespace {
@@ -11,24 +13,6 @@ bool isSpace(char c) {
 bool isNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '-' || c == '.' || c == ':' || static_cast<unsigned char>(c) >= 0x80;
-}
-
-void appendUtf8(std::string& out, unsigned long code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // Reads character data from `at` up to `end` (exclusive), decoding entities into `out`.
@@ -75,7 +59,7 @@ bool decodeText(const std::string& text, size_t at, size_t end, std::string& out
             }
             ok = ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
             if (ok) {
-                appendUtf8(out, code);
+                Utf8::append(out, static_cast<char32_t>(code));
                 known = true;
             }
         }

@@ -4,7 +4,6 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -104,24 +103,5 @@ bool PngCodec::encode(const Image& in, std::vector<uint8_t>& out, std::string& e
         return false;
     }
     out.resize(size);
-    return true;
-}
-
-bool PngCodec::writeFile(const std::string& path, const Image& image, std::string& error) {
-    std::vector<uint8_t> bytes;
-    if (!encode(image, bytes, error)) {
-        return false;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = "cannot create " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        error = "cannot write " + path;
-        return false;
-    }
     return true;
 }

@@ -7,6 +7,7 @@
 // - a refused font gives a label that draws nothing.
 #include "FuzzStage.h"
 #include "engine/core/Files.h"
+#include "engine/core/Utf8.h"
 #include "engine/scene/BitmapFont.h"
 #include "engine/scene/BitmapLabel.h"
 #include "engine/scene/Texture.h"
@@ -39,24 +40,6 @@ void addPages() {
 }
 
 // UTF-8 for one code point (any value up to U+10FFFF; the font's ids are outside input).
-void appendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code <= 0x10FFFF) {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -76,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 continue;
             }
             if (code > 0x20 && text.size() < 4096) {
-                appendUtf8(text, code);
+                Utf8::append(text, code);
             }
             if (!glyph->drawn) {
                 continue;

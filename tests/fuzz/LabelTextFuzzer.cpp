@@ -10,6 +10,7 @@
 //   and inside its glyph pages, and a fixed block keeps its size.
 #include "FuzzStage.h"
 #include "engine/core/Files.h"
+#include "engine/core/Utf8.h"
 #include "engine/platform/jni/Utf16Text.h"
 #include "engine/scene/BitmapFont.h"
 #include "engine/scene/BitmapLabel.h"
@@ -58,24 +59,6 @@ void setUp() {
     (void)_ready;
 }
 
-void appendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 size_t countReplacementsWritten(const std::string& text) {
     size_t count = 0;
     for (size_t at = text.find("\xEF\xBF\xBD"); at != std::string::npos;
@@ -93,7 +76,7 @@ bool readWithoutReplacing(const std::string& text, const std::u32string& read) {
     for (char32_t code : read) {
         replacements += code == kReplacement ? 1 : 0;
         check(code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF));
-        appendUtf8(written, code);
+        Utf8::append(written, code);
     }
     const bool clean = replacements == countReplacementsWritten(text);
     if (clean) {

@@ -1,5 +1,7 @@
 #include "engine/platform/jni/Utf16Text.h"
 
+#include "engine/core/Utf8.h"
+
 #include <cstdint>
 
 namespace {
@@ -14,24 +16,6 @@ void appendUtf16(std::u16string& out, char32_t code) {
     code -= 0x10000;
     out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
     out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-}
-
-void appendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
 }
 
 } // namespace
@@ -97,12 +81,12 @@ std::string Utf16Text::toUtf8(const char16_t* text, size_t length) {
             text[i + 1] <= 0xDFFF) {
             const char32_t code =
                 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            appendUtf8(out, code);
+            Utf8::append(out, code);
             ++i;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            appendUtf8(out, REPLACEMENT);
+            Utf8::append(out, REPLACEMENT);
         } else {
-            appendUtf8(out, unit);
+            Utf8::append(out, unit);
         }
     }
     return out;

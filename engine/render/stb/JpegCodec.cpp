@@ -4,10 +4,6 @@
 
 #include "engine/render/stb/StbImage.h"
 
-bool JpegCodec::looksLikeJpeg(const std::vector<uint8_t>& data) {
-    return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
-}
-
 bool JpegCodec::decode(const std::vector<uint8_t>& data, DecodedImage& out, std::string& error) {
     if (!looksLikeJpeg(data)) {
         error = "not a JPEG file";
