@@ -70,7 +70,7 @@ set_target_properties(tavrona_web PROPERTIES LINK_DEPENDS "${web_main_js};${web_
 target_link_options(tavrona_web PRIVATE "SHELL:--js-library ${web_main_js}"
                     -lGL -lopenal -lidbfs.js -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
                     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web
-                    -sEXPORTED_FUNCTIONS=_main,_tavronaStart,_tavronaDebugState,_tavronaDebugCell,_tavronaDebugButton,_tavronaDebugBooster,_tavronaDebugMapLevel,_tavronaDebugStoreKept
+                    -sEXPORTED_FUNCTIONS=_main,_tavronaStart,_tavronaDebugState,_tavronaDebugCell,_tavronaDebugTutorial,_tavronaDebugButton,_tavronaDebugBooster,_tavronaDebugMapLevel,_tavronaDebugStoreKept
                     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
                     "SHELL:--preload-file ${web_tree}/tree@/assets")
 # The page.

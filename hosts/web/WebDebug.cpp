@@ -1,6 +1,7 @@
 #include "web/WebDebug.h"
 
 #include "board/Board.h"
+#include "board/Cell.h"
 #include "engine/core/Stage.h"
 #include "engine/platform/web/WebHost.h"
 #include "engine/ui/Control.h"
@@ -60,6 +61,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tavronaDebugCell(int row, int col) {
                             ? board->mContainer->convertToWorldSpace(board->getCellCenter(row, col))
                             : board->convertToWorldSpace(board->getCellCenter(row, col));
     return point(centre);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tavronaDebugTutorial() {
+    const Board* board = Board::getInstance();
+    if (!_host || !board) {
+        return answer("null");
+    }
+    std::string text = "{\"turns\":" + std::to_string(board->mTutorialTurns) + ",\"cells\":[";
+    bool first = true;
+    for (int row = 0; board->mTutorialTurns != 0 && row < board->mRows; ++row) {
+        for (int col = 0; col < board->mCols; ++col) {
+            const Cell* cell = board->getCell(row, col);
+            if (cell && cell->mInTutorial && cell->mTutorialStep == 1) {
+                text +=
+                    (first ? "[" : ",[") + std::to_string(row) + "," + std::to_string(col) + "]";
+                first = false;
+            }
+        }
+    }
+    return answer(text + "]}");
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tavronaDebugButton(const char* name) {

@@ -4,6 +4,9 @@
 //                                (null until the game has started)
 //   tavronaDebugCell(row, col)   {"x", "y"}: the centre of a board cell in the canvas's CSS
 //                                pixels (from its top left), or null without a board
+//   tavronaDebugTutorial()       {"turns", "cells"}: the tutorial turns left on the board and
+//                                the cells it points at now ([row, col]; a group touching
+//                                one is the only one a tap may blast), or null without a board
 //   tavronaDebugButton(name)     the same for the visible, enabled button of that name where
 //                                a touch goes (the topmost dialog, else the scene), or null
 //   tavronaDebugBooster(name)    the same for the box of a booster of the level's bar

@@ -1,6 +1,6 @@
 // The browser build played in Debian's chromium, headless, the way a player plays it: the page
 // loads, the start screen comes, a click on "PLAY" opens level 1, clicks on board cells blast
-// groups until the level is won, a reload finds the progress kept, and the returning player's
+// groups (where the tutorial's hand points while it does) until the level is won, a reload finds the progress kept, and the returning player's
 // "PLAY" leads to the map, where level 2's button opens its dialog (Escape closes it) and
 // that level.
 //
@@ -252,21 +252,28 @@ function chooseTap(state, aside = false) {
 
 const targetsLeft = (state) => state.targets.reduce((sum, t) => sum + t.count, 0);
 
-async function playToTheEnd(page, start) {
+// Taps until the level's verdict (or, with `tutorialOnly`, until its tutorial is over). While a
+// tutorial runs, the tap goes where its hand points, the one group it lets a player blast.
+async function playToTheEnd(page, start, tutorialOnly = false) {
     let state = start;
     let moves = 0;
     let scored = false;
     let targetsMoved = false;
     while (state.verdict === 'none' && moves < 60) {
-        const tap = chooseTap(state, moves < 3) || chooseTap(state);
+        const tutorial = await pointOf(page, 'tavronaDebugTutorial', []);
+        const pointed = tutorial && tutorial.turns > 0 ? tutorial.cells[0] : null;
+        if (tutorialOnly && !pointed) {
+            break;
+        }
+        const tap = pointed || chooseTap(state, moves < 3) || chooseTap(state);
         if (!tap) {
             fail(`no group to tap on ${JSON.stringify(state.pieces)}`);
         }
         const before = state;
-        await clickAt(page, await pointOf(page, 'tavronaDebugCell', tap));
+        state = await clickUntil(page, `the move at ${tap}`,
+                                 () => pointOf(page, 'tavronaDebugCell', tap),
+                                 (s) => s.moves !== before.moves || s.verdict !== 'none');
         ++moves;
-        state = await waitFor(page, `the move at ${tap} to be taken`,
-                              (s) => s.moves !== before.moves || s.verdict !== 'none', 10000);
         if (state.moves !== before.moves - 1 && state.verdict === 'none') {
             fail(`a tap took ${before.moves - state.moves} moves`);
         }
@@ -275,13 +282,7 @@ async function playToTheEnd(page, start) {
         scored ||= state.score > before.score;
         targetsMoved ||= targetsLeft(state) < targetsLeft(before);
     }
-    if (!scored) {
-        fail(`${moves} moves scored nothing`);
-    }
-    if (!targetsMoved) {
-        fail(`${moves} moves moved no target`);
-    }
-    return { state, moves };
+    return { state, moves, scored, targetsMoved };
 }
 
 // --- The test ---------------------------------------------------------------------------------
@@ -337,8 +338,15 @@ try {
     }
     const levelColours = await expectPicture(page, 'level 1', 'level1');
 
+    // Level 1 opens with the tutorial of the tap: its moves first, where the hand points (the
+    // level's target banner takes the first touches while it passes).
+    const taught = await playToTheEnd(page, level, true);
+    level = taught.state;
+    if (level.verdict !== 'none') {
+        fail(`the tutorial's ${taught.moves} moves ended level 1 "${level.verdict}"`);
+    }
+
     // The hammer on one piece: it costs no move, and its stock is progress the page must keep.
-    // (The level's target banner takes the first touches while it passes.)
     await clickUntil(page, 'the hammer armed', () => pointOf(page, 'tavronaDebugBooster', ['hammer']),
                      (s) => s.armed === 'hammer');
     await clickAt(page, await pointOf(page, 'tavronaDebugCell', [level.rows - 1, 0]));
@@ -351,7 +359,15 @@ try {
 
     const frameBefore = (await dump(page)).frame;
     const playStart = Date.now();
-    const { state, moves } = await playToTheEnd(page, level);
+    const played = await playToTheEnd(page, level);
+    const { state } = played;
+    const moves = taught.moves + played.moves;
+    if (!taught.scored && !played.scored) {
+        fail(`${moves} moves scored nothing`);
+    }
+    if (!taught.targetsMoved && !played.targetsMoved) {
+        fail(`${moves} moves moved no target`);
+    }
     const frameMs = (Date.now() - playStart) / Math.max(1, (await dump(page)).frame - frameBefore);
     if (state.verdict !== 'won') {
         fail(`level 1 ended "${state.verdict}" after ${moves} moves`);
