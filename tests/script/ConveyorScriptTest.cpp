@@ -1,13 +1,18 @@
-// Belts, moving cells and the second board through the script driver: small boards drawn
-// as BoardPicture.h says (no spawn point, so nothing refills what a move empties), played
-// by taps and read back from the driver's dump after every step. The driver checks the
-// board's invariants after every command.
+// Belts, moving cells and the second board (on the play scene) through the script driver:
+// small boards drawn as BoardPicture.h says (no spawn point, so nothing refills what a
+// move empties), played by taps and read back from the driver's dump after every step.
+// The driver checks the board's invariants after every command.
 //
 // The boards keep their belts under walls and their pairs to tap in the top row over
 // walls, so that the only things that move a belt's pieces are the belt and the moves
 // the case makes; each case keeps a pair untapped, so no shuffle stirs the board.
 #include "PictureFixture.h"
+#include "board/Board.h"
+#include "engine/scene/TextLabel.h"
 #include "level/CandyAndTargetID.h"
+#include "play/BoosterBar.h"
+#include "play/GamePlayScene.h"
+#include "play/TargetBar.h"
 
 #include <string>
 #include <vector>
@@ -124,21 +129,79 @@ TEST_F(ConveyorScriptTest, ADoneFirstBoardGivesWayToTheSecondWithItsTargets) {
     EXPECT_EQ(state.board, 0);
     // The target banner, gone, has left the first step on the bar.
     EXPECT_EQ(state.step, "Step 1/2");
+    GamePlayScene* scene = GamePlayScene::getInstance();
+    ASSERT_NE(scene, nullptr);
+    Board* first = scene->getActiveBoard();
+    ASSERT_NE(first, nullptr);
+    RefPtr<Node> firstPlace(first->getParent());
+    const Vec2 place = firstPlace->getPosition();
 
-    // The crate breaks beside the reds: the first board holds no more of them.
-    ASSERT_EQ(run("tap 0 0\n").status, ScriptRunner::STATUS_OK);
+    // The crate breaks beside the reds: the first board holds no more of them. It
+    // announces the second step, then asks the scene for the second board.
+    ASSERT_EQ(run("press 0 0\nrelease 0 0\n").status, ScriptRunner::STATUS_OK);
+    for (int i = 0; i < 600 && scene->getActiveBoard() == first; ++i) {
+        ASSERT_EQ(run("frames 1\n").status, ScriptRunner::STATUS_OK);
+    }
+    Board* second = scene->getActiveBoard();
+    ASSERT_NE(second, first) << "the first board never asked for the second";
+    EXPECT_EQ(dump().step, "Step 2/2");
+    RefPtr<Node> secondPlace(second->getParent());
+
+    // Half way (1 s of the 2 s): both boards' wrappers have gone half a screen up; a
+    // touch on the board still entering does nothing.
+    ASSERT_EQ(run("frames 60\n").status, ScriptRunner::STATUS_OK);
+    EXPECT_NEAR(firstPlace->getPosition().y, place.y + 640.0f, 1.0f);
+    EXPECT_NEAR(secondPlace->getPosition().y, place.y - 640.0f, 1.0f);
+    EXPECT_EQ(firstPlace->getPosition().x, place.x);
+    EXPECT_EQ(second->mState, Board::BOARD_ENTERING);
+    ASSERT_EQ(run("press 0 2\nrelease 0 2\n").status, ScriptRunner::STATUS_OK);
+
+    ASSERT_EQ(run("settle\n").status, ScriptRunner::STATUS_OK);
     state = dump();
     EXPECT_EQ(state.board, 1);
     EXPECT_EQ(state.step, "Step 2/2");
     EXPECT_EQ(state.targets, std::vector<int>{1});
     expectBoard(state, fixture.second);
+    EXPECT_EQ(state.moves, 19) << "the touch during the slide took a move";
     EXPECT_EQ(state.verdict, "none");
+    EXPECT_EQ(secondPlace->getPosition(), place);
+    EXPECT_EQ(firstPlace->getParent(), nullptr) << "the first board has left";
+
+    // The booster bar and the pause act on the second board.
+    EXPECT_EQ(BoosterBar::_instance->mBoard, second);
+    ASSERT_EQ(run("booster hammer 1 0\n").status, ScriptRunner::STATUS_OK);
+    expectBoard(dump(), {". 75 B B", "R G Y Y"});
+    ASSERT_EQ(run("key back\n").status, ScriptRunner::STATUS_OK);
+    EXPECT_TRUE(second->isPaused());
+    ASSERT_EQ(run("key back\nsettle\n").status, ScriptRunner::STATUS_OK);
+    EXPECT_FALSE(second->isPaused());
 
     ASSERT_EQ(run("tap 0 2\n").status, ScriptRunner::STATUS_OK);
     state = dump();
     EXPECT_EQ(state.board, 1);
     EXPECT_EQ(state.targets, std::vector<int>{0});
     EXPECT_EQ(state.verdict, "won");
+}
+
+TEST_F(ConveyorScriptTest, TheStepLabelStandsClearOfATallBoard) {
+    // Eight rows of eight, as the catalogue's two-board level: the label sits between the
+    // target bar and the board's outline, not under the outline.
+    Fixture fixture{{"R R Y B G P O Y", "Y B G P O R Y B", "B G P O R Y B G", "G P O 75 Y B G P",
+                     "P O R Y B G P O", "O R Y B G P O R", "R Y B G P O R Y", "Y B G P O R Y B"},
+                    {{NORMAL_BLOCK_1, 2}}};
+    fixture.second = {"R R 75"};
+    start(fixture);
+    const TextLabel* label = TargetBar::getInstance()->mStepLabel;
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->getString(), "Step 1/2");
+    const Board* board = GamePlayScene::getInstance()->getActiveBoard();
+    const float cell = board->mCellSize.height;
+    const float boardTop =
+        board->convertToWorldSpace(board->getCellCenter(0, 0) + Vec2(0.0f, cell / 2)).y;
+    const float labelBottom = label->convertToWorldSpace(Vec2(0.0f, 0.0f)).y;
+    // The outline stands a little above the top row.
+    EXPECT_GT(labelBottom, boardTop + cell / 10) << "the board's outline covers the label";
 }
 
 TEST_F(ConveyorScriptTest, ALevelWithOneBoardOrAnUnplayableSecondNeverSwitches) {
