@@ -179,7 +179,7 @@ LEVELS = [
         "ooooooooo",
         "#ooooooo#",
     ]),
-    level(22, "RYG", {"R": 18, "G": 18}, (2250, 18200, 22750), [
+    level(15, "RYG", {"R": 18, "G": 18}, (2250, 12400, 15750), [
         "ooo#ooo",
         "ooo#ooo",
         "ooooooo",
@@ -190,7 +190,7 @@ LEVELS = [
         "ooooooo",
     ]),
     # 6: crates, broken a layer at a time by the groups beside them.
-    level(12, "RYB", {"crate": 6, "Y": 12}, (2000, 9800, 12300), [
+    level(9, "RYB", {"crate": 6, "Y": 12}, (2000, 6850, 9250), [
         "oooooooo",
         "oooooooo",
         "oooooooo",
@@ -201,8 +201,8 @@ LEVELS = [
         "oooooooo",
     ], {"c": "crate1", "C": "crate2"}),
     # 7-8: four colours, first holes.
-    level(13, "RYBG", {"B": 20}, (1150, 8900, 11650), FULL_9x9),
-    level(18, "RYBG", {"R": 15, "Y": 15}, (1800, 10500, 14050), [
+    level(11, "RYBG", {"B": 20}, (1150, 6650, 9550), FULL_9x9),
+    level(14, "RYBG", {"R": 15, "Y": 15}, (1800, 6550, 9700), [
         "ooooooooo",
         "ooooooooo",
         "ooo___ooo",
@@ -236,7 +236,7 @@ LEVELS = [
         "##ooooo##",
     ]),
     # 11: pots, which fall with the pieces and break beside any group.
-    level(21, "RYBG", {"pot": 10}, (1300, 16550, 20700), [
+    level(10, "RYBG", {"pot": 10}, (1300, 7200, 9050), [
         "opoopoopo",
         "ooooooooo",
         "oopoopooo",
@@ -274,7 +274,7 @@ LEVELS = [
     # 15-21: coloured blockers and bubbles between narrow necks and lanes: pots that break
     # only beside their own colour, fixed blocks of a colour, bubbles that burst with their
     # piece, then all three.
-    level(42, "RYBG", {"pot": 4, "R": 15}, (1350, 30600, 38250), [
+    level(47, "RYBG", {"pot": 4, "R": 15}, (1350, 34400, 43000), [
         "ooooooooo",
         "oRoooooBo",
         "ooooooooo",
@@ -284,7 +284,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ], {"R": "Rpot", "B": "Bpot"}),
-    level(22, "RYBG", {"Y": 30}, (1650, 11600, 16150), [
+    level(26, "RYBG", {"Y": 30}, (1650, 15600, 20350), [
         "ooooooooo",
         "ooooooooo",
         "#ooooooo#",
@@ -296,7 +296,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(32, "RYBG", {"block": 4, "G": 15}, (1700, 23550, 29450), [
+    level(35, "RYBG", {"block": 4, "G": 15}, (1700, 25800, 32250), [
         "ooooooooo",
         "ooooooooo",
         "ooooooooo",
@@ -307,7 +307,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ], {"Y": "Yblock", "G": "Gblock"}),
-    level(18, "RYBO", {"O": 22, "B": 14}, (2150, 8850, 12500), [
+    level(19, "RYBO", {"O": 22, "B": 14}, (2150, 9550, 13450), [
         "ooo_ooo",
         "ooo_ooo",
         "ooo_ooo",
@@ -318,7 +318,7 @@ LEVELS = [
         "ooooooo",
         "ooooooo",
     ]),
-    level(34, "RYBG", {"bubble": 6, "B": 15}, (2250, 25000, 31250), [
+    level(24, "RYBG", {"bubble": 6, "B": 15}, (2250, 17000, 21250), [
         "ooooooooo",
         "ooooooooo",
         "obooooobo",
@@ -329,7 +329,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ], {"b": "./bubble"}),
-    level(18, "RGBP", {"R": 20, "P": 20}, (2600, 8700, 13400), [
+    level(17, "RGBP", {"R": 20, "P": 20}, (2600, 8100, 12500), [
         "ooo###ooo",
         "ooo###ooo",
         "ooo###ooo",
@@ -340,7 +340,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(28, "RYBG", {"pot": 2, "block": 2, "bubble": 3}, (1750, 21200, 26550), [
+    level(24, "RYBG", {"pot": 2, "block": 2, "bubble": 3}, (1750, 18350, 22950), [
         "ooooooooo",
         "oRoooooBo",
         "ooooooooo",
@@ -352,7 +352,7 @@ LEVELS = [
         "ooooooooo",
     ], {"R": "Rpot", "B": "Bpot", "Y": "Yblock", "G": "Gblock", "u": "./bubble"}),
     # 22-23: the last four-colour boards.
-    level(17, "RYBG", {"G": 30}, (1700, 9450, 14600), [
+    level(16, "RYBG", {"G": 30}, (1700, 8950, 13800), [
         "oooo#oooo",
         "oooo#oooo",
         "oooo#oooo",
@@ -367,7 +367,7 @@ LEVELS = [
     level(10, "RYBG", {"R": 14, "Y": 14, "B": 14, "G": 14}, (3400, 7750, 11950), FULL_9x9),
     # 24-30: five colours: wire cages (their piece joins its group and stays), chameleons,
     # the permanent box beside metal blocks only special pieces break, then together.
-    level(11, "RYBG", {"wire": 5}, (1150, 7650, 9600), [
+    level(16, "RYBG", {"wire": 5}, (1150, 11800, 14750), [
         "ooooooooo",
         "oowoooooo",
         "owoooowoo",
@@ -377,8 +377,8 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ], {"w": "./wire1", "W": "./wire2"}),
-    level(21, "RYBGP", {"R": 20}, (1450, 12650, 15850), FULL_9x9),
-    level(27, "RYBGP", {"R": 25, "B": 25}, (3700, 11800, 16400), [
+    level(24, "RYBGP", {"R": 20}, (1450, 15250, 19100), FULL_9x9),
+    level(28, "RYBGP", {"R": 25, "B": 25}, (3700, 12700, 17250), [
         "ooooooooo",
         "ooooooooo",
         "oCoooooCo",
@@ -389,7 +389,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ], {"C": "Ycham"}),
-    level(21, "RYBGP", {"B": 18, "G": 18}, (2150, 8450, 13000), [
+    level(22, "RYBGP", {"B": 18, "G": 18}, (2150, 9350, 14100), [
         "ooooooooo",
         "o_ooooo_o",
         "o_ooooo_o",
@@ -400,7 +400,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(35, "RYBGP", {"G": 25, "Y": 20}, (3800, 14250, 18500), [
+    level(43, "RYBGP", {"G": 25, "Y": 20}, (3800, 21300, 26650), [
         "ooooooooo",
         "ooooooooo",
         "ooXoooXoo",
@@ -411,7 +411,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ], {"X": "box", "M": "metal"}),
-    level(28, "RYBGO", {"O": 25}, (2300, 12700, 17800), [
+    level(32, "RYBGO", {"O": 25}, (2300, 16600, 21450), [
         "#ooooooo#",
         "ooooooooo",
         "ooo###ooo",
@@ -422,7 +422,7 @@ LEVELS = [
         "ooooooooo",
         "#ooooooo#",
     ]),
-    level(16, "RYBG", {"wire": 4, "crate": 6}, (1350, 12400, 15500), [
+    level(18, "RYBG", {"wire": 4, "crate": 6}, (1350, 14100, 17650), [
         "ooooooooo",
         "ooCoooCoo",
         "ooooooooo",
@@ -434,7 +434,7 @@ LEVELS = [
         "ooooooooo",
     ], {"C": "Gcham", "X": "box", "w": "./wire1", "c": "crate1"}),
     # 31-40: toys freed from ice, time bombs, a cup brought down to the exits, and mixes.
-    level(24, "RYBGP", {"Y": 20, "P": 20}, (2450, 10400, 13000), [
+    level(28, "RYBGP", {"Y": 20, "P": 20}, (2450, 13650, 17200), [
         "oooo#oooo",
         "ooo###ooo",
         "oo#####oo",
@@ -445,7 +445,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(18, "RYBGP", {"toy": 4, "ice": 16}, (2400, 11200, 14000), [
+    level(26, "RYBGP", {"toy": 4, "ice": 16}, (2400, 17800, 22300), [
         "ooooooooo",
         "ooooooooo",
         "ooooooooo",
@@ -456,7 +456,7 @@ LEVELS = [
         "oiioooiio",
         "ooooooooo",
     ], {"t": "toy/ice1", "i": "./ice1"}),
-    level(18, "RYBGP", {"R": 15, "Y": 15, "B": 15}, (2700, 8050, 11650), [
+    level(17, "RYBGP", {"R": 15, "Y": 15, "B": 15}, (2700, 8200, 10450), [
         "ooooooooo",
         "ooooooooo",
         "ooooooooo",
@@ -468,7 +468,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(7, "RYB", {"bomb": 6, "B": 20}, (2400, 8900, 11150), [
+    level(8, "RYB", {"bomb": 6, "B": 20}, (2050, 8900, 12200), [
         "ooooooooo",
         "ooooooooo",
         "oaaoooooo",
@@ -479,7 +479,7 @@ LEVELS = [
         "ooocooooo",
         "ooooooooo",
     ], {"a": "Rbomb@6", "b": "Ybomb@7", "c": "Bbomb@8"}),
-    level(33, "RYBGP", {"G": 26}, (4000, 12650, 18600), [
+    level(41, "RYBGP", {"G": 26}, (4000, 18150, 26150), [
         "ooooooooo",
         "#ooooooo#",
         "##ooooo##",
@@ -490,7 +490,7 @@ LEVELS = [
         "#ooooooo#",
         "ooooooooo",
     ]),
-    level(7, "RYB", {"cup": 1}, (550, 4600, 5900), [
+    level(9, "RYB", {"cup": 1}, (550, 6300, 7900), [
         "oUUoo",
         "oUUoo",
         "ooooo",
@@ -498,7 +498,7 @@ LEVELS = [
         "ooooo",
         "oxxoo",
     ], {"U": "cup"}),
-    level(22, "RYBGO", {"B": 20, "O": 20}, (2650, 9550, 14750), [
+    level(23, "RYBGO", {"B": 20, "O": 20}, (2650, 10300, 15600), [
         "oooo_oooo",
         "oooo_oooo",
         "oooo_oooo",
@@ -509,7 +509,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(16, "RYBG", {"toy": 2, "ice": 6, "bomb": 3}, (1200, 12400, 15500), [
+    level(23, "RYBG", {"toy": 2, "ice": 6, "bomb": 3}, (1200, 18050, 22600), [
         "ooooooooo",
         "ooooooooo",
         "ooaoooboo",
@@ -520,7 +520,7 @@ LEVELS = [
         "ooooaoooo",
         "ooooooooo",
     ], {"t": "toy/ice1", "i": "./ice1", "a": "Rbomb@12", "b": "Gbomb@14"}),
-    level(27, "RYBGP", {"P": 18, "R": 18}, (2800, 11850, 15350), [
+    level(30, "RYBGP", {"P": 18, "R": 18}, (2800, 14000, 18250), [
         "ooooooooo",
         "ooooooooo",
         "oo##o##oo",
@@ -531,7 +531,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(7, "RYB", {"cup": 1, "crate": 2, "wire": 1}, (750, 4300, 5400), [
+    level(11, "RYB", {"cup": 1, "crate": 2, "wire": 1}, (750, 7500, 9400), [
         "oUUooo",
         "oUUooo",
         "cooooc",
@@ -539,7 +539,7 @@ LEVELS = [
         "oxxooo",
     ], {"U": "cup", "c": "crate1", "w": "./wire1"}),
     # 41-47: hourglasses, islands, tunnels and tight boards, with blockers among them.
-    level(21, "RYGPO", {"Y": 18, "G": 18, "O": 18}, (3450, 9100, 13200), [
+    level(23, "RYGPO", {"Y": 18, "G": 18, "O": 18}, (3450, 9650, 14700), [
         "#o#o#o#o#",
         "ooooooooo",
         "ooooooooo",
@@ -550,7 +550,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(22, "RYBGP", {"R": 16, "Y": 16, "B": 16, "G": 16}, (4000, 9300, 14350), [
+    level(25, "RYBGP", {"R": 16, "Y": 16, "B": 16, "G": 16}, (4000, 10850, 16750), [
         "ooooooooo",
         "ooooooooo",
         "ooooooooo",
@@ -561,7 +561,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(29, "RYBG", {"pot": 2, "ice": 3, "crate": 2, "block": 2}, (1550, 21650, 27100), [
+    level(39, "RYBG", {"pot": 2, "ice": 3, "crate": 2, "block": 2}, (1550, 29300, 36650), [
         "ooopopooo",
         "ooooooooo",
         "oCoooooCo",
@@ -573,7 +573,7 @@ LEVELS = [
         "oYoooooYo",
     ], {"p": "pot", "C": "Rcham", "i": "./ice1", "u": "./bubble", "c": "crate1",
         "w": "./wire1", "X": "box", "Y": "Yblock"}),
-    level(24, "RYBGP", {"B": 28}, (1550, 10900, 15750), [
+    level(26, "RYBGP", {"B": 28}, (1550, 12950, 18100), [
         "oo#####oo",
         "ooo###ooo",
         "oooo#oooo",
@@ -585,7 +585,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(25, "RYBGO", {"R": 22, "O": 22}, (3450, 9900, 12700), [
+    level(26, "RYBGO", {"R": 22, "O": 22}, (3450, 10750, 13700), [
         "ooo#o#ooo",
         "ooo#o#ooo",
         "ooooooooo",
@@ -596,7 +596,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(26, "RYBGP", {"G": 20, "P": 20, "Y": 20}, (4350, 9400, 13150), [
+    level(29, "RYBGP", {"G": 20, "P": 20, "Y": 20}, (4350, 10900, 15650), [
         "ooooooo",
         "ooooooo",
         "ooooooo",
@@ -608,7 +608,7 @@ LEVELS = [
         "ooooooo",
         "ooooooo",
     ]),
-    level(34, "RYBG", {"crate": 4, "ice": 7, "bubble": 5, "wire": 3}, (4450, 22500, 28150), [
+    level(50, "RYBG", {"crate": 4, "ice": 7, "bubble": 5, "wire": 3}, (4450, 34600, 43300), [
         "ooooooooo",
         "ooooooooo",
         "CCojjjoCC",
@@ -620,7 +620,7 @@ LEVELS = [
         "ooooooooo",
     ], {"C": "crate2", "j": "./ice1", "w": "./wire1", "W": "./wire2/ice2", "u": "./bubble"}),
     # 48-55: the last tight boards and all six colours; every move counts.
-    level(26, "RYBGP", {"R": 24}, (2950, 11200, 17250), [
+    level(36, "RYBGP", {"R": 24}, (2950, 19100, 24650), [
         "ooooooooo",
         "ooooooooo",
         "oo_____oo",
@@ -631,7 +631,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(18, "RYBGO", {"R": 15, "Y": 15, "B": 15, "O": 15}, (3800, 6700, 8400), [
+    level(20, "RYBGO", {"R": 15, "Y": 15, "B": 15, "O": 15}, (3800, 8600, 10750), [
         "##ooooo##",
         "#ooooooo#",
         "ooooooooo",
@@ -643,8 +643,8 @@ LEVELS = [
         "ooooooooo",
         "#ooooooo#",
     ]),
-    level(23, "RYBGPO", {"P": 20}, (1250, 12450, 15900), FULL_9x9),
-    level(23, "RYBGPO", {"Y": 18, "O": 18}, (3000, 8950, 12150), [
+    level(27, "RYBGPO", {"P": 20}, (1250, 15100, 19600), FULL_9x9),
+    level(25, "RYBGPO", {"Y": 18, "O": 18}, (3000, 9700, 13250), [
         "ooooooooo",
         "ooooooooo",
         "o#ooooo#o",
@@ -656,7 +656,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(29, "RYBGPO", {"B": 20}, (1950, 13950, 18650), [
+    level(32, "RYBGPO", {"B": 20}, (1950, 15450, 21050), [
         "ooooooooo",
         "#ooooooo#",
         "##ooooo##",
@@ -668,7 +668,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(25, "RYBGPO", {"R": 14, "G": 14, "P": 14}, (2900, 8250, 11950), [
+    level(29, "RYBGPO", {"R": 14, "G": 14, "P": 14}, (2900, 11800, 15650), [
         "oooo_oooo",
         "oooo_oooo",
         "ooooooooo",
@@ -679,7 +679,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ]),
-    level(27, "RYBGPO", {"O": 22}, (2400, 12100, 17400), [
+    level(30, "RYBGPO", {"O": 22}, (2400, 13250, 20250), [
         "oo#ooo#oo",
         "oo#ooo#oo",
         "ooooooooo",
@@ -691,7 +691,7 @@ LEVELS = [
         "oo#ooo#oo",
         "ooooooooo",
     ]),
-    level(32, "RYBGPO", {"R": 15, "Y": 15, "B": 15, "G": 15}, (3950, 11150, 15700), [
+    level(34, "RYBGPO", {"R": 15, "Y": 15, "B": 15, "G": 15}, (3950, 11300, 17450), [
         "ooooooooo",
         "ooooooooo",
         "ooo___ooo",
@@ -705,7 +705,7 @@ LEVELS = [
     ]),
     # 56-59: boards that change between moves: a belt loop, lanes that end at walls, a
     # board that grows downwards, and a second board, each alone.
-    level(17, "RYBGP", {"B": 22}, (1400, 7950, 12250), FULL_8x8, belts=[
+    level(18, "RYBGP", {"B": 22}, (1400, 8400, 12650), FULL_8x8, belts=[
         "........",
         "........",
         "..>>>v..",
@@ -715,7 +715,7 @@ LEVELS = [
         "........",
         "........",
     ]),
-    level(19, "RYBGP", {"R": 20, "Y": 20}, (2950, 6600, 9450), [
+    level(21, "RYBGP", {"R": 20, "Y": 20}, (2950, 8400, 10550), [
         "ooooooooo",
         "ooooooooo",
         "#ooooooo#",
@@ -734,7 +734,7 @@ LEVELS = [
         ".........",
         ".........",
     ]),
-    level(19, "RYBGP", {"G": 24}, (3300, 7200, 10850), [
+    level(23, "RYBGP", {"G": 24}, (3300, 11250, 14350), [
         "ooooooooo",
         "ooooooooo",
         "ooooooooo",
@@ -778,7 +778,7 @@ LEVELS = [
     # boxes of six bars, a box of red books, shelves of five colours' books, key bags, fire
     # houses lit all before they leave, crowns and pearls taken only while open, letters of
     # two layers.
-    level(14, "RYBG", {"drop1": 8, "B": 15}, (2000, 7200, 9900), [
+    level(19, "RYBG", {"drop1": 8, "B": 15}, (2000, 12000, 15050), [
         "odoooodo",
         "oooooooo",
         "oooooooo",
@@ -828,7 +828,7 @@ LEVELS = [
         "ooooooooo",
         "ooooooooo",
     ], {"K": "keybag"}),
-    level(8, "RYBG", {"lamp": 6, "G": 15}, (1450, 3900, 5050), [
+    level(9, "RYBG", {"lamp": 6, "G": 15}, (1450, 4950, 6200), [
         "ooooooooo",
         "ooooooooo",
         "oLoooooLo",
@@ -889,7 +889,7 @@ LEVELS = [
         "opoooooPo",
         "ooooooooo",
     ], {"G": "gold/ice1", "p": "pot", "P": "pot"}),
-    level(30, "RYBGP", {"book": 8, "bubble": 3}, (3150, 19000, 23750), [
+    level(34, "RYBGP", {"book": 8, "bubble": 3}, (3150, 22350, 27950), [
         "ooooooooo",
         "ooooooooo",
         "oBBoooSSo",

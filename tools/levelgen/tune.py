@@ -248,7 +248,8 @@ def main():
     parser.add_argument("--untuned", action="store_true",
                         help="measure only the levels tuning.json has no numbers for")
     parser.add_argument("--hand-made", action="store_true",
-                        help="measure the hand-made levels too and rewrite their recipes")
+                        help="measure the hand-made levels too and rewrite their recipes "
+                             "(with --untuned: the hand-made ones and the untuned ones)")
     args = parser.parse_args()
     if args.seeds < CHECK_SEEDS or not 0.0 < args.end <= 1.0 or args.jobs < 1:
         parser.error("--seeds must be at least %d, --end in (0, 1], --jobs at least 1"
@@ -264,11 +265,11 @@ def main():
     if not 1 <= args.first <= count:
         parser.error("--from must name a level of the catalogue (1 to %d)" % count)
     tuning = procedural.load_tuning()
-    measured = [level for level in range(args.first, count + 1)
-                if (args.hand_made or kinds[level - 1] != "hand-made")
-                and not (args.untuned and (kinds[level - 1] == "hand-made"
-                                           or procedural.fingerprint(encoder, recipes[level - 1])
-                                           in tuning))]
+    def wanted(level):
+        if kinds[level - 1] == "hand-made":
+            return args.hand_made
+        return not args.untuned or procedural.fingerprint(encoder, recipes[level - 1]) not in tuning
+    measured = [level for level in range(args.first, count + 1) if wanted(level)]
     try:
         moves, second, unwinnable = measure(args, levelgen, recipes, measured, kinds)
     except (RuntimeError, ValueError, KeyError) as error:
