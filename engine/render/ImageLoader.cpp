@@ -89,37 +89,30 @@ bool ImageLoader::decode(const std::string& path, DecodedImage& out, std::string
     if (!TexCodec::looksLikeTex(data.data(), data.size())) {
         return ImageCodec::decode(data, out, error);
     }
-    TexCodec::Layout layout;
-    if (!TexCodec::readLayout(data.data(), data.size(), layout, error)) {
-        return false;
-    }
-    std::vector<uint8_t> rgba(static_cast<size_t>(layout.width) *
-                              static_cast<size_t>(layout.height) * 4);
     // Every band but the first goes to the other workers; this thread takes the first and
     // then any that nobody has started yet (finishing an unstarted task runs it here).
-    const size_t count = layout.bands.size();
-    std::vector<std::string> errors(count);
-    std::vector<char> ok(count, 0);
-    std::vector<std::shared_ptr<WorkQueue::Task>> tasks;
-    tasks.reserve(count);
-    for (size_t band = 1; band < count; ++band) {
-        tasks.push_back(mQueue.submit([&, band] {
-            ok[band] = TexCodec::decodeBand(data.data(), layout, band, rgba.data(), errors[band]);
-        }));
-    }
-    ok[0] = TexCodec::decodeBand(data.data(), layout, 0, rgba.data(), errors[0]);
-    for (const std::shared_ptr<WorkQueue::Task>& task : tasks) {
-        mQueue.finish(*task);
-    }
-    for (size_t band = 0; band < count; ++band) {
-        if (!ok[band]) {
-            error = errors[band];
-            return false;
+    const auto sideBySide = [this](size_t count,
+                                   const std::function<bool(size_t, std::string&)>& decodeBand,
+                                   std::string& bandsError) {
+        std::vector<std::string> errors(count);
+        std::vector<char> ok(count, 0);
+        std::vector<std::shared_ptr<WorkQueue::Task>> tasks;
+        tasks.reserve(count);
+        for (size_t band = 1; band < count; ++band) {
+            tasks.push_back(
+                mQueue.submit([&, band] { ok[band] = decodeBand(band, errors[band]); }));
         }
-    }
-    out.width = layout.width;
-    out.height = layout.height;
-    out.rgba = std::move(rgba);
-    out.premultiplied = layout.premultiplied;
-    return true;
+        ok[0] = decodeBand(0, errors[0]);
+        for (const std::shared_ptr<WorkQueue::Task>& task : tasks) {
+            mQueue.finish(*task);
+        }
+        for (size_t band = 0; band < count; ++band) {
+            if (!ok[band]) {
+                bandsError = errors[band];
+                return false;
+            }
+        }
+        return true;
+    };
+    return TexCodec::decode(data.data(), data.size(), out, error, sideBySide);
 }

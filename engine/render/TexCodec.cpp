@@ -301,16 +301,26 @@ bool TexCodec::decodeBand(const uint8_t* data, const Layout& layout, size_t band
     return true;
 }
 
-bool TexCodec::decode(const uint8_t* data, size_t size, DecodedImage& out, std::string& error) {
+bool TexCodec::decode(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
+                      const BandRunner& runBands) {
     Layout layout;
     if (!readLayout(data, size, layout, error)) {
         return false;
     }
     std::vector<uint8_t> rgba(static_cast<size_t>(layout.width) *
                               static_cast<size_t>(layout.height) * 4);
-    for (size_t band = 0; band < layout.bands.size(); ++band) {
-        if (!decodeBand(data, layout, band, rgba.data(), error)) {
+    const auto one = [&](size_t band, std::string& bandError) {
+        return decodeBand(data, layout, band, rgba.data(), bandError);
+    };
+    if (runBands) {
+        if (!runBands(layout.bands.size(), one, error)) {
             return false;
+        }
+    } else {
+        for (size_t band = 0; band < layout.bands.size(); ++band) {
+            if (!one(band, error)) {
+                return false;
+            }
         }
     }
     out.width = layout.width;

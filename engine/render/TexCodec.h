@@ -51,6 +51,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,14 @@ public:
     // bands may decode on different threads into one buffer.
     static bool decodeBand(const uint8_t* data, const Layout& layout, size_t band, uint8_t* rgba,
                            std::string& error);
-    // Decodes the whole file, band after band.
-    static bool decode(const uint8_t* data, size_t size, DecodedImage& out, std::string& error);
+    // Runs decodeBand(band, error) for every band 0 .. count - 1 (in any order, on any
+    // threads) and returns false, with one failing band's error, when any fails.
+    using BandRunner = std::function<bool(
+        size_t count, const std::function<bool(size_t band, std::string& error)>& decodeBand,
+        std::string& error)>;
+    // Decodes the whole file: band after band, or through `runBands`.
+    static bool decode(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
+                       const BandRunner& runBands = nullptr);
     // Encodes `image` (its `premultiplied` flag is stored) in bands of `rowsPerBand` rows;
     // 0 picks them for the size (a band of at least 64 Ki pixels, at most 16 bands). False
     // when the buffer does not match the size or the size is out of range.
