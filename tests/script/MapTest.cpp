@@ -478,6 +478,56 @@ TEST_F(MapTest, TheGiftAndTheRatePromptWaitForTheirLevels) {
     EXPECT_TRUE(Node::findByName(gift, "img_cir")->isVisible());
 }
 
+// Each time the map opens it makes one offer at most: the daily bonus when it is due, else
+// the rate prompt when that is due, else the Java side's pop-up window (never at the
+// app's first start). The back key on the map asks the Java side to end the app.
+TEST_F(MapTest, TheMapMakesOneOfferAndTellsTheJavaSide) {
+    const struct {
+        const char* what;
+        int earlierStarts;
+        int top;
+        bool dailyTaken;
+        const char* dialogs;
+        bool popWindow;
+    } cases[] = {
+        {"first start", 0, 3, true, "[]", false},
+        {"a later start", 4, 3, true, "[]", true},
+        {"the daily bonus due", 4, 8, false, "[\"DailyBonusDlg\"]", false},
+        {"the rate prompt due", 4, 11, true, "[\"RateDlg\"]", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshStage();
+        mStore->setIntegerForKey("user_run_total", c.earlierStarts);
+        // The progress is read anew, as the process that starts now would.
+        GameData::setStore(mStore.get());
+        useCatalogue(30);
+        ASSERT_EQ(run("clock set 1767268800\n").status, ScriptRunner::STATUS_OK);
+        if (c.dailyTaken) {
+            GameData::getInstance()->collectDailyBonus();
+        }
+        const std::string log = mTemp.file("map-events");
+        ASSERT_TRUE(LocalBridge::getInstance().openEventLog(log));
+        const Result result =
+            run("grant top-level " + std::to_string(c.top) + "\nlaunch\nbutton btnPlay\ndump\n");
+        LocalBridge::getInstance().openEventLog("");
+        ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
+        EXPECT_EQ(field(lines(result.out).back(), "dialogs"), c.dialogs);
+        const std::string events = readFile(log);
+        EXPECT_NE(events.find("AdsController.hideBanner()"), std::string::npos) << events;
+        EXPECT_EQ(events.find("CPController.showPopWindow()") != std::string::npos, c.popWindow)
+            << events;
+    }
+
+    const std::string log = mTemp.file("map-back");
+    ASSERT_TRUE(LocalBridge::getInstance().openEventLog(log));
+    const Result back = run("button btn_No\nkey back\ndump\n");
+    LocalBridge::getInstance().openEventLog("");
+    ASSERT_EQ(back.status, ScriptRunner::STATUS_OK) << back.err;
+    EXPECT_EQ(field(lines(back.out).back(), "scene"), "\"map\"");
+    EXPECT_EQ(readFile(log), "CPController.exitAlert()\n");
+}
+
 // A layout without usable segments: one warning naming it, and a plain road that still
 // holds every level.
 TEST_F(MapTest, ABrokenRoadLayoutGivesAPlainRoad) {

@@ -296,11 +296,22 @@ def start_segment(lay, next_colour):
     return seg
 
 
+# The game puts the lock's top 100 points above the end of the road, and the view at the
+# road's end stops there: the bank is tall enough that its padlock (LOCK_Y up the node)
+# shows below the coin bar rather than half off the top of the screen.
+LOCK_SIZE = (720, 520)
+LOCK_Y = 250
+
+
 def map_lock(lay, y):
-    lock = lay.group("maplock", position=(SCREEN[0] / 2, y), anchor=(0.5, 0.5), size=(720, 240))
-    for x, s in ((80, 1.3), (640, 1.3), (220, 1.1), (500, 1.1)):
-        lay.picture("", MAP + "cloud.png", lock, position=(x, 110), scale=s * 1.4)
-    lay.picture("lock", MAP + "lock.png", lock, position=(360, 120))
+    lock = lay.group("maplock", position=(SCREEN[0] / 2, y), anchor=(0.5, 0.5), size=LOCK_SIZE)
+    # Rows of cloud, larger and closer together upwards, so the road fades into the bank.
+    for row, (cy, scale, shift) in enumerate(((170, 1.8, 0), (275, 2.0, 60), (375, 2.2, 0),
+                                               (475, 2.3, 60))):
+        for x in range(-100 + shift, SCREEN[0] + 100, 120):
+            lay.picture("", MAP + "cloud.png", lock, position=(x, cy + (row % 2) * 10),
+                        scale=scale)
+    lay.picture("lock", MAP + "lock.png", lock, position=(SCREEN[0] / 2, LOCK_Y))
     return lock
 
 
@@ -312,7 +323,7 @@ def level_select_scene():
     for i, design in enumerate(SEGMENTS):
         segment(lay, "seg%d" % (i + 1), i, design, nexts[i], y)
         y += design["height"]
-    map_lock(lay, y + 120)
+    map_lock(lay, y + LOCK_SIZE[1] / 2)
     return lay
 
 

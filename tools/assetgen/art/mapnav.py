@@ -229,10 +229,12 @@ def draw_map_marker(ctx, w, h):
 
 @drawer("cloud", (180, 90))
 def draw_cloud(ctx, w, h):
-    for x, y, r in ((0.3, 0.6, 0.28), (0.5, 0.45, 0.36), (0.72, 0.6, 0.26), (0.5, 0.7, 0.25)):
-        ctx.arc(w * x, h * y, h * r * 1.3, 0, 2 * math.pi)
-        ctx.set_source(radial(w * x, h * y, 0, h * r * 1.3, [(0, (255, 255, 255), 1), (0.8, (240, 248, 255), 1),
-                                                              (1, (220, 235, 255), 0.9)]))
+    # Every puff lies wholly inside the picture: one cut by its edge shows as a straight
+    # line wherever clouds are stacked into a bank.
+    for x, y, r in ((0.3, 0.6, 0.34), (0.5, 0.47, 0.43), (0.72, 0.6, 0.32), (0.5, 0.68, 0.3)):
+        ctx.arc(w * x, h * y, h * r, 0, 2 * math.pi)
+        ctx.set_source(radial(w * x, h * y, 0, h * r, [(0, (255, 255, 255), 1), (0.8, (240, 248, 255), 1),
+                                                       (1, (220, 235, 255), 0.9)]))
         ctx.fill()
 
 
@@ -354,7 +356,7 @@ def draw_map_lock(ctx, w, h):
     """The bank of cloud that closes the road above the last level the map reaches, with a
     padlock: what lies beyond opens with the next block of levels."""
     for x, y, r in ((0.18, 0.62, 0.3), (0.38, 0.5, 0.42), (0.62, 0.5, 0.42), (0.82, 0.62, 0.3),
-                    (0.5, 0.72, 0.34)):
+                    (0.5, 0.64, 0.34)):
         ctx.arc(w * x, h * y, h * r, 0, 2 * math.pi)
         ctx.set_source(radial(w * x, h * y - h * r * 0.3, 0, h * r * 1.1,
                               [(0, (255, 255, 255), 1), (0.8, (238, 244, 255), 1), (1, (214, 226, 246), 1)]))
