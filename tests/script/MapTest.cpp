@@ -308,6 +308,32 @@ TEST_F(MapTest, ShortCataloguesAndATopLevelBeyondThemKeepTheRoadWhole) {
     EXPECT_EQ(map()->getLevelsOnScreen().front(), 1);
 }
 
+// The cloud bank closes the road 100 points above its end; pulled past the end, it dims,
+// and lights up again as the road springs back.
+TEST_F(MapTest, TheLockAtTheRoadsEndDimsWhileTheRoadIsPulledPastIt) {
+    useCatalogue(80, 20);
+    GameData::getInstance()->setTopLevel(20);
+    showMap();
+    const Result up = run("settle\nbutton btn_close\nscroll -4000\n");
+    ASSERT_EQ(up.status, ScriptRunner::STATUS_OK) << up.err;
+    Node* lock = map()->getMapLock();
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(map()->getRoadEnd(), 30);
+    EXPECT_NEAR(map()->getScrollY(), map()->getContentHeight() - LevelSelectScene::VIEW_HEIGHT,
+                0.5f);
+    EXPECT_NEAR(lock->getPositionY() + lock->getContentSize().height * lock->getScaleY() * 0.5f,
+                map()->getContentHeight() + 100.0f, 0.5f);
+    EXPECT_EQ(lock->getOpacity(), 255);
+    const Result pull = run("touch-at 360 1000 began\ntouch-at 360 800 moved\n"
+                            "touch-at 360 500 moved\ntouch-at 360 300 moved\nframes 30\n");
+    ASSERT_EQ(pull.status, ScriptRunner::STATUS_OK) << pull.err;
+    EXPECT_GT(map()->getScrollY(), map()->getContentHeight() - LevelSelectScene::VIEW_HEIGHT);
+    EXPECT_EQ(lock->getOpacity(), LevelSelectScene::LOCK_DIM_OPACITY);
+    ASSERT_EQ(run("touch-at 360 300 ended\nsettle\n").status, ScriptRunner::STATUS_OK);
+    EXPECT_EQ(lock->getOpacity(), 255);
+    EXPECT_EQ(map()->findRoadFault(), "");
+}
+
 // A locked level's button takes no press, and the driver refuses to press it.
 TEST_F(MapTest, ALockedLevelRefuses) {
     useCatalogue(30);
@@ -528,36 +554,72 @@ TEST_F(MapTest, TheMapMakesOneOfferAndTellsTheJavaSide) {
     EXPECT_EQ(readFile(log), "CPController.exitAlert()\n");
 }
 
-// A layout without usable segments: one warning naming it, and a plain road that still
-// holds every level.
-TEST_F(MapTest, ABrokenRoadLayoutGivesAPlainRoad) {
-    const fs::path root = fs::path(mTemp.file("assets"));
-    fs::create_directories(root / "dialog");
-    for (const auto& entry : fs::directory_iterator(assetsDir())) {
-        if (entry.path().filename() != "dialog") {
-            fs::create_symlink(entry.path(), root / entry.path().filename());
+// Broken map layouts: one warning naming the file and the fault, and a map that still
+// works: a plain road holding every level, or the road without the buttons over it.
+TEST_F(MapTest, BrokenMapLayoutsGiveOneWarningAndAMapThatWorks) {
+    const std::string slot = R"({"name": "s", "position": [360, 100], "children": [)"
+                             R"({"type": "Button", "name": "btn", "size": [96, 96]}]})";
+    auto segments = [&](int height, const std::string& slots) {
+        std::string all;
+        for (int i = 1; i <= 4; ++i) {
+            all += std::string(i > 1 ? ", " : "") + R"({"name": "seg)" + std::to_string(i) +
+                   R"(", "size": [720, )" + std::to_string(height) +
+                   R"(], "children": [{"name": "level", "children": [)" + slots + "]}]}";
         }
-    }
-    for (const auto& entry : fs::directory_iterator(fs::path(assetsDir()) / "dialog")) {
-        if (entry.path().filename() != "LevelSelectScene.csb") {
-            fs::create_symlink(entry.path(), root / "dialog" / entry.path().filename());
+        return R"({"root": {"children": [)" + all + "]}}";
+    };
+    const struct {
+        const char* what;
+        const char* file;
+        std::string content;
+        const char* warning;
+    } cases[] = {
+        {"one segment", "LevelSelectScene.csb",
+         R"({"root": {"children": [{"name": "seg1", "size": [720, 100]}]}})",
+         "LevelSelectScene.csb: it has 1 of the segments"},
+        {"not a layout", "LevelSelectScene.csb", "this is no layout",
+         "LevelSelectScene.csb: it has 0 of the segments"},
+        {"segments without slots", "LevelSelectScene.csb", segments(1280, ""),
+         "LevelSelectScene.csb: segment \"seg1\" has no height or no level slots"},
+        {"segments too short", "LevelSelectScene.csb", segments(300, slot),
+         "LevelSelectScene.csb: its segments are too short to keep a screen covered"},
+        {"no buttons over the road", "LevelSelect.csb", R"({"root": {"name": "x"}})",
+         "LevelSelect.csb: no \"ui\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshStage();
+        // The build's asset tree with the one file replaced.
+        const fs::path root = fs::path(mTemp.file(std::string("assets-") + c.what));
+        fs::create_directories(root / "dialog");
+        for (const auto& entry : fs::directory_iterator(assetsDir())) {
+            if (entry.path().filename() != "dialog") {
+                fs::create_symlink(entry.path(), root / entry.path().filename());
+            }
         }
+        for (const auto& entry : fs::directory_iterator(fs::path(assetsDir()) / "dialog")) {
+            if (entry.path().filename() != c.file) {
+                fs::create_symlink(entry.path(), root / "dialog" / entry.path().filename());
+            }
+        }
+        std::ofstream(root / "dialog" / c.file) << c.content;
+        Files::getInstance().setResourceRoot(root.string());
+        LayoutLoader::clearCache();
+        useCatalogue(80);
+        const size_t before = mLog.warnings().size();
+        const Result result = run("grant top-level 57\nlaunch\nbutton btnPlay\nbutton btn_close\n"
+                                  "scroll 3000\nmap-level 57\ndump\n");
+        ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
+        EXPECT_EQ(field(lines(result.out).back(), "dialogs"), "[\"OpenLevelDlg\"]");
+        EXPECT_EQ(map()->findRoadFault(), "");
+        size_t warnings = 0;
+        for (size_t i = before; i < mLog.warnings().size(); ++i) {
+            warnings += mLog.warnings()[i].find(c.warning) != std::string::npos;
+        }
+        EXPECT_EQ(warnings, 1u) << c.warning;
+        Files::getInstance().setResourceRoot(assetsDir());
+        LayoutLoader::clearCache();
     }
-    std::ofstream(root / "dialog" / "LevelSelectScene.csb")
-        << R"({"root": {"children": [{"name": "seg1", "size": [720, 100]}]}})";
-    Files::getInstance().setResourceRoot(root.string());
-    LayoutLoader::clearCache();
-    useCatalogue(80);
-    const Result result = run("grant top-level 57\nlaunch\nbutton btnPlay\nbutton btn_close\n"
-                              "scroll 3000\nmap-level 57\ndump\n");
-    ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
-    EXPECT_EQ(field(lines(result.out).back(), "dialogs"), "[\"OpenLevelDlg\"]");
-    size_t warnings = 0;
-    for (const std::string& warning : mLog.warnings()) {
-        warnings +=
-            warning.find("LevelSelectScene.csb: it has 1 of the segments") != std::string::npos;
-    }
-    EXPECT_EQ(warnings, 1u);
 }
 
 } // namespace
