@@ -6,6 +6,7 @@
 // chapter overview and a broken layout.
 #include "ScriptFixture.h"
 #include "app/LoadingScene.h"
+#include "app/Popup.h"
 #include "engine/scene/BitmapLabel.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
@@ -13,6 +14,7 @@
 #include "meta/BgSegment.h"
 #include "meta/LevelButton.h"
 #include "meta/LevelSelectScene.h"
+#include "script/ScreenProbe.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -98,6 +100,26 @@ protected:
             all.push_back(line);
         }
         return all;
+    }
+
+    // A finger down and up on the centre of `node` (a button), through the real touch path,
+    // and nothing more: what follows runs frame by frame as the test steps it.
+    Result touch(const Node* node) {
+        const Size& size = node->getContentSize();
+        const Vec2 at = node->convertToWorldSpace(Vec2(size.width * 0.5f, size.height * 0.5f));
+        const std::string where = std::to_string(at.x) + " " + std::to_string(at.y);
+        return run("touch-at " + where + " began\ntouch-at " + where + " ended\n");
+    }
+
+    // Steps frames until a map is on screen and running (at most five seconds).
+    void stepToMap() {
+        for (int frame = 0; frame < 300; ++frame) {
+            if (map() && map()->isRunning() && ScreenProbe::getSceneName() == "map") {
+                return;
+            }
+            ASSERT_EQ(run("frames 1\n").status, ScriptRunner::STATUS_OK);
+        }
+        FAIL() << "no map after five seconds; the screen is " << ScreenProbe::getSceneName();
     }
 
     // Every level on screen follows the one below it.
@@ -190,6 +212,92 @@ TEST_F(MapTest, ANewPlayerAndAPlayerAtLevelFiftySevenSeeTheirButtonsAndMarker) {
         dynamic_cast<BitmapLabel*>(Node::findByName(map()->getMapButton("coin_bar"), "lbl_coin"))
             ->getString(),
         "200");
+}
+
+// The whole loop as a new player meets it, on the small levels of play.json (levels 1 and
+// 2 are won by the first tap, level 3 runs out of moves with it): the start screen leads
+// into level 1; its win dialog leads to the map, whose marker walks from level 1 up to the
+// level the win unlocked; a level's button, its dialog's play, a win replayed, the next
+// level, a loss and the pause dialog's way out all lead back to the map, and the marker
+// walks once for each level unlocked, at the first map after it.
+TEST_F(MapTest, TheWholeLoopFromTheStartScreenThroughLevelsBackToTheMap) {
+    ASSERT_TRUE(LevelManager::getInstance()->loadFile(dataPath("play.json")));
+    GameData::getInstance()->setLevelCount(LevelManager::getInstance()->getLevelCount());
+    const Result first = run("launch\nbutton btnPlay\ndump\ntap 0 0\nsettle\ndump\n");
+    ASSERT_EQ(first.status, ScriptRunner::STATUS_OK) << first.err;
+    std::vector<std::string> out = lines(first.out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(field(out[0], "scene"), "\"play\"");
+    EXPECT_EQ(field(out[0], "level"), "1");
+    EXPECT_EQ(field(out[1], "dialogs"), "[\"GameWinDlg\"]");
+    EXPECT_EQ(field(out[1], "topLevel"), "2");
+
+    // The win dialog's close: the map, its marker setting off from level 1.
+    const std::vector<Popup*> dialogs = ScreenProbe::getDialogs(true);
+    ASSERT_FALSE(dialogs.empty());
+    const Node* close = Node::findByName(dialogs.back(), "btn_close");
+    ASSERT_NE(close, nullptr);
+    ASSERT_EQ(touch(close).status, ScriptRunner::STATUS_OK);
+    stepToMap();
+    ASSERT_NE(map(), nullptr);
+    EXPECT_TRUE(map()->isMarkerMoving());
+    EXPECT_EQ(map()->getMarkerLevel(), 2);
+    float x1 = 0.0f;
+    const float y1 = map()->getOffsetForLevel(1, nullptr, &x1);
+    EXPECT_LT(map()->getMarker()->getPosition().distance(Vec2(x1, y1)), 40.0f);
+    const Result walked = run("settle\ndump\n");
+    ASSERT_EQ(walked.status, ScriptRunner::STATUS_OK) << walked.err;
+    EXPECT_FALSE(map()->isMarkerMoving());
+    EXPECT_EQ(field(lines(walked.out).back(), "mapTop"), "2");
+    EXPECT_EQ(map()->findRoadFault(), "");
+    // Level 1 shows the three stars it was won with, level 2 is open, level 3 locked.
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_TRUE(map()->findLevelButton(1)->getStar(k)->isVisible()) << "star " << k;
+    }
+    EXPECT_TRUE(map()->findLevelButton(2)->getButton()->isEnabled());
+    EXPECT_FALSE(map()->findLevelButton(3)->getButton()->isEnabled());
+
+    // Level 2 from its button, won, replayed and won again, then the next level: level 3,
+    // out of moves, given up and lost, back to the map. The marker walks up to level 3
+    // there, once.
+    const Result more = run("map-level 2\ndump\nbutton btn_play\ndump\ntap 0 0\nsettle\n"
+                            "button btnReplay\nbutton btn_play\ntap 0 0\nsettle\ndump\n"
+                            "button btn_continue\ndump\nbutton btn_play\ntap 0 0\nsettle\ndump\n"
+                            "button btn_close\nsettle\ndump\nbutton btn_close\ndump\n");
+    ASSERT_EQ(more.status, ScriptRunner::STATUS_OK) << more.err;
+    out = lines(more.out);
+    ASSERT_EQ(out.size(), 7u);
+    EXPECT_EQ(field(out[0], "dialogs"), "[\"OpenLevelDlg\"]");
+    EXPECT_EQ(field(out[1], "scene"), "\"play\"");
+    EXPECT_EQ(field(out[1], "level"), "2");
+    EXPECT_EQ(field(out[2], "dialogs"), "[\"GameWinDlg\"]");
+    EXPECT_EQ(field(out[2], "topLevel"), "3");
+    EXPECT_EQ(field(out[3], "dialogs"), "[\"OpenLevelDlg\"]");
+    EXPECT_EQ(field(out[3], "level"), "3");
+    EXPECT_EQ(field(out[4], "dialogs"), "[\"OutOfMoveDlg\"]");
+    EXPECT_EQ(field(out[5], "dialogs"), "[\"GameLoseDlg\"]");
+    EXPECT_EQ(field(out[6], "scene"), "\"map\"");
+    EXPECT_EQ(field(out[6], "dialogs"), "[]");
+    EXPECT_EQ(field(out[6], "mapTop"), "3");
+    EXPECT_EQ(field(out[6], "topLevel"), "3");
+    EXPECT_FALSE(LevelSelectScene::_topLevelSuccesed);
+
+    // Level 3 again: lost, replayed from the lose dialog, then left by the pause dialog's
+    // way out. Nothing was unlocked: the marker stands on level 3 at once.
+    const Result again =
+        run("map-level 3\nbutton btn_play\ntap 0 0\nsettle\nbutton btn_close\nsettle\n"
+            "button btnReplay\nbutton btn_play\ndump\nkey back\nbutton btnReturn\n");
+    ASSERT_EQ(again.status, ScriptRunner::STATUS_OK) << again.err;
+    EXPECT_EQ(field(lines(again.out).back(), "moves"), "1");
+    stepToMap();
+    EXPECT_FALSE(map()->isMarkerMoving());
+    float x3 = 0.0f;
+    const float y3 = map()->getOffsetForLevel(3, nullptr, &x3);
+    EXPECT_EQ(map()->getMarker()->getPosition(), Vec2(x3, y3));
+    const Result back = run("settle\ndump\n");
+    ASSERT_EQ(back.status, ScriptRunner::STATUS_OK) << back.err;
+    EXPECT_EQ(field(lines(back.out).back(), "scene"), "\"map\"");
+    EXPECT_EQ(field(lines(back.out).back(), "mapTop"), "3");
 }
 
 // Levels lie periodically along the road, whatever segments show them.
@@ -395,7 +503,7 @@ TEST_F(MapTest, AWinMovesTheMarkerOnce) {
 TEST_F(MapTest, TheDailyBonusIsOfferedOnceADay) {
     useCatalogue(30);
     // Noon, so the next day is a day of 24 hours in any time zone the test runs in.
-    const std::string back = "map-level 3\nbutton btn_play\nopen PauseDlg\nbutton btnReturn\n"
+    const std::string back = "map-level 3\nbutton btn_play\nkey back\nbutton btnReturn\n"
                              "settle\ndump\n";
     const Result first = run("clock set 1767268800\ngrant top-level 6\nlaunch\nbutton btnPlay\n"
                              "dump\nbutton btnClaim\nsettle\ndump\nbutton btn_close\n" +
@@ -435,7 +543,7 @@ TEST_F(MapTest, BackFromALevelTheRoadIsWhereThePlayerLeftIt) {
     useCatalogue(80);
     const Result result = run("grant top-level 57\nlaunch\nbutton btnPlay\nbutton btn_close\n"
                               "scroll 800\nmap-level 44\ndump\nbutton btn_play\n"
-                              "open PauseDlg\nbutton btnReturn\nsettle\ndump\n");
+                              "key back\nbutton btnReturn\nsettle\ndump\n");
     ASSERT_EQ(result.status, ScriptRunner::STATUS_OK) << result.err;
     const std::vector<std::string> out = lines(result.out);
     ASSERT_EQ(out.size(), 2u);
