@@ -8,12 +8,16 @@
 #include "app/LoadingScene.h"
 #include "app/Popup.h"
 #include "engine/scene/BitmapLabel.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Timeline.h"
+#include "level/BoosterType.h"
 #include "meta/BgSegment.h"
 #include "meta/LevelButton.h"
 #include "meta/LevelSelectScene.h"
+#include "meta/ShopTables.h"
 #include "script/ScreenProbe.h"
 
 #include <rapidjson/document.h>
@@ -536,6 +540,48 @@ TEST_F(MapTest, TheDailyBonusIsOfferedOnceADay) {
                              "dump\n");
     ASSERT_EQ(young.status, ScriptRunner::STATUS_OK) << young.err;
     EXPECT_EQ(field(lines(young.out).back(), "dialogs"), "[]");
+}
+
+// The day's bonus collected on the map flies there: three coins for its coins and the
+// booster's icon for each booster, from the middle of the screen to the coin bar, one after
+// another; then they are gone and the bar shows the new balance.
+TEST_F(MapTest, TheDailyBonusCollectedOnTheMapFliesToTheCoinBar) {
+    useCatalogue(30);
+    const Result open =
+        run("clock set 1767268800\ngrant top-level 6\nlaunch\nbutton btnPlay\ndump\n");
+    ASSERT_EQ(open.status, ScriptRunner::STATUS_OK) << open.err;
+    ASSERT_EQ(field(lines(open.out).back(), "dialogs"), "[\"DailyBonusDlg\"]");
+    const std::vector<Popup*> dialogs = ScreenProbe::getDialogs(true);
+    ASSERT_FALSE(dialogs.empty());
+    const Node* claim = Node::findByName(dialogs.back(), "btnClaim");
+    ASSERT_NE(claim, nullptr);
+    ASSERT_EQ(touch(claim).status, ScriptRunner::STATUS_OK);
+    // The first day: a hammer and 50 coins.
+    SpriteFrame* coin =
+        SpriteFrameCache::getInstance().getFrame("images/plist/UI/lobby_img_coin.png");
+    SpriteFrame* hammer =
+        SpriteFrameCache::getInstance().getFrame(ShopTables::getBoosterRewardIcon(BOOSTER_HAMMER));
+    ASSERT_NE(coin, nullptr);
+    ASSERT_NE(hammer, nullptr);
+    auto flying = [&](SpriteFrame* frame) {
+        int count = 0;
+        for (Node* child : map()->getChildren()) {
+            const auto* sprite = dynamic_cast<Sprite*>(child);
+            count += sprite && sprite->getSpriteFrame() == frame &&
+                     child->getLocalZOrder() == Popup::DIALOG_Z_ORDER;
+        }
+        return count;
+    };
+    ASSERT_EQ(run("frames 1\n").status, ScriptRunner::STATUS_OK);
+    EXPECT_EQ(flying(coin), 3);
+    EXPECT_EQ(flying(hammer), 1);
+    ASSERT_EQ(run("frames 120\nsettle\n").status, ScriptRunner::STATUS_OK);
+    EXPECT_EQ(flying(coin), 0);
+    EXPECT_EQ(flying(hammer), 0);
+    EXPECT_EQ(
+        dynamic_cast<BitmapLabel*>(Node::findByName(map()->getMapButton("coin_bar"), "lbl_coin"))
+            ->getString(),
+        "250");
 }
 
 // Back from a level the road is where the player left it.
