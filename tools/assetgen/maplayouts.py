@@ -404,7 +404,7 @@ def map_dialog():
     lay.add("Text", "lbl_title", ribbon, text="Chapters", fontSize=40, position=(230, 68),
             outline={"colour": [40, 30, 60, 200], "size": 2})
     lay.add("Button", "btn_close", normal=UI + "btn_close.png", pressedScale=0.9,
-            position=(636, 1206))
+            position=(585, 1206))
     return lay
 
 
