@@ -24,6 +24,16 @@ import procedural  # noqa: E402
 ENCODER = levelgen  # procedural takes the encoder's level, board, encode and LevelError
 
 
+def refusal(test, shape, legend=None, **changes):
+    """The message a recipe of `shape` with `changes` is refused with, as level 7."""
+    refused = dict(levelgen.level(20, "RYB", {"R": 5}, (100, 200, 300), shape, legend),
+                   **changes)
+    with test.assertRaises(levelgen.LevelError) as caught:
+        levelgen.encode(7, refused)
+    test.assertIn("level 7", str(caught.exception))
+    return str(caught.exception)
+
+
 def recipe(shape, legend, targets=None, colours="RYB"):
     return levelgen.level(20, colours, targets or {"R": 10}, (100, 200, 300), shape, legend)
 
@@ -147,12 +157,7 @@ class TutorialTest(unittest.TestCase):
 
     def test_tutorials_a_level_could_not_play_are_refused(self):
         def refused(**changes):
-            recipe = dict(levelgen.level(20, "RYB", {"R": 5}, (100, 200, 300),
-                                         ["RRo", "ooo", "ooY"], {"R": "R", "Y": "Y"}), **changes)
-            with self.assertRaises(levelgen.LevelError) as caught:
-                levelgen.encode(7, recipe)
-            self.assertIn("level 7", str(caught.exception))
-            return str(caught.exception)
+            return refusal(self, ["RRo", "ooo", "ooY"], {"R": "R", "Y": "Y"}, **changes)
         cases = [
             ({"tutorial": ["*..", "...", "..."]}, "no square is pointed at first"),
             ({"tutorial": ["...", "...", "..1"]}, "no group of two"),
@@ -236,12 +241,7 @@ class RefusalTest(unittest.TestCase):
 
     def test_belts_growing_squares_and_boards_a_level_could_not_play_are_refused(self):
         def refused(**changes):
-            recipe = dict(levelgen.level(20, "RYB", {"R": 5}, (100, 200, 300),
-                                         ["ooo", "o#o", "ooo"]), **changes)
-            with self.assertRaises(levelgen.LevelError) as caught:
-                levelgen.encode(7, recipe)
-            self.assertIn("level 7", str(caught.exception))
-            return str(caught.exception)
+            return refusal(self, ["ooo", "o#o", "ooo"], **changes)
         cases = [
             ({"belts": [".>>", "...", "..."]}, "leads off the board"),
             ({"belts": ["v..", "...", "..."]}, None),
