@@ -26,6 +26,32 @@ bool readWholeNumber(const char* value, long low, long high, long& out) {
            out >= low && out <= high;
 }
 
+// Words separated by ", " laid out in lines that start at the help's description column and
+// stay within a terminal's 80 columns, however many names the list grows to.
+std::string helpColumn(const std::string& words) {
+    const std::string indent(20, ' ');
+    std::string out = indent;
+    std::string::size_type lineStart = 0;
+    std::string::size_type begin = 0;
+    while (begin < words.size()) {
+        std::string::size_type end = words.find(", ", begin);
+        const std::string word =
+            words.substr(begin, end == std::string::npos ? std::string::npos : end - begin) +
+            (end == std::string::npos ? "" : ",");
+        if (out.size() - lineStart > indent.size() &&
+            out.size() - lineStart + 1 + word.size() > 80) {
+            out += "\n";
+            lineStart = out.size();
+            out += indent;
+        } else if (out.size() - lineStart > indent.size()) {
+            out += ' ';
+        }
+        out += word;
+        begin = end == std::string::npos ? words.size() : end + 2;
+    }
+    return out + "\n";
+}
+
 } // namespace
 
 int CommandLine::parse(int argc, char** argv, CommandLineOptions& options, std::FILE* out,
@@ -48,10 +74,10 @@ void CommandLine::printUsage(std::FILE* out) {
         "  --frames N        run N frames, then exit (headless default: %ld)\n"
         "  --screenshot FILE after the last frame, save the window as a PNG and exit\n"
         "  --assets DIR      the runtime asset tree (default: the build's assets)\n"
-        "  --store FILE      the progress file (default: $XDG_DATA_HOME/tavrona/store.bin,\n"
-        "                    else ~/.local/share/tavrona/store.bin)\n"
+        "  --store FILE      the progress file (default: store.bin in\n"
+        "                    $XDG_DATA_HOME/tavrona, else in ~/.local/share/tavrona)\n"
         "  --levels FILE     play this level file instead of the built-in one\n"
-        "  --level N         show level N's board and target bar\n"
+        "  --level N         play level N, from its target banner on\n"
         "  --script FILE     with --headless: run the commands of FILE ('-': standard\n"
         "                    input), one JSON line per dump; exit 2 on a script error,\n"
         "                    3 when the game goes wrong\n"
@@ -59,15 +85,16 @@ void CommandLine::printUsage(std::FILE* out) {
         "  --record FILE     with --level, in the window: write what the player does as a\n"
         "                    script that replays it headless (1/60 s frames exactly)\n"
         "  --seed S          with --record: srand(S) before the level (default: clock)\n"
-        "  --dialog NAME     show dialog NAME on a plain scene (%s), with an\n"
-        "                    argument where it takes one (BoosterBuyDlg bomb)\n"
+        "  --dialog NAME     show dialog NAME on a plain scene, with an argument where it\n"
+        "                    takes one (BoosterBuyDlg bomb); NAME is one of:\n"
+        "%s"
         "  --fake-store      the local Java side sells, shows adverts and always succeeds\n"
         "  --verbose         print the debug lines too (a debug build always does)\n"
         "  --trace-startup   print the time and memory of each start-up step (stderr)\n"
         "  --stats           with --script: after its output, one JSON line of the draw\n"
         "                    calls and commands over every frame it ran\n"
         "  --help, -h        print this and exit\n",
-        HEADLESS_FRAMES, DialogCatalogue::names().c_str());
+        HEADLESS_FRAMES, helpColumn(DialogCatalogue::names()).c_str());
 }
 
 void CommandLine::printBotUsage(std::FILE* out) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -79,6 +80,25 @@ TEST_F(ProgramTest, HelpNamesTheBotAndOnlyFlagsTheProgramTakes) {
     }
     // The table was read at all.
     EXPECT_TRUE(seen.count("--headless") && seen.count("--script")) << help.out;
+}
+
+// Both helps fit a terminal of 80 columns: a list that grows (the dialogs' names) wraps in
+// the description column instead of running off the edge.
+TEST_F(ProgramTest, HelpLinesFitEightyColumns) {
+    for (const char* arguments : {" --help", " bot --help"}) {
+        SCOPED_TRACE(arguments);
+        const Result help = runShell("'" + programPath() + "'" + arguments);
+        ASSERT_EQ(help.status, 0) << help.err;
+        std::istringstream lines(help.out);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 80u) << line;
+        }
+    }
+    // The names are all there after the wrap.
+    const Result help = runShell("'" + programPath() + "' --help");
+    for (const char* name : {"CoinShop,", "BoosterBuyDlg,", "SettingDlg"}) {
+        EXPECT_NE(help.out.find(name), std::string::npos) << name << "\n" << help.out;
+    }
 }
 
 // A release build keeps debug lines to itself unless asked; --verbose shows them.
