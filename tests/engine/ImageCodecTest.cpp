@@ -2,14 +2,13 @@
 // (what a headless run relies on), and decoding that always gives premultiplied pixels.
 #include "engine/render/ImageCodec.h"
 
+#include "JpegSample.h"
 #include "engine/render/PngCodec.h"
 #include "engine/render/TexCodec.h"
 #include "engine/render/TextureImage.h"
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,35 +27,9 @@ std::vector<uint8_t> png(int width, int height, uint8_t alpha) {
     return bytes;
 }
 
-// A JPEG whose frame header comes after `padding` bytes of an application segment.
+// A grey JPEG whose frame header comes after `padding` bytes of an application segment.
 std::vector<uint8_t> jpeg(int width, int height, size_t padding) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    const std::vector<uint8_t> metadata(padding, 'x');
-    if (padding) {
-        jpeg_write_marker(&info, JPEG_APP0 + 1, metadata.data(), static_cast<unsigned>(padding));
-    }
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 3, 128);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<uint8_t> out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
+    return encodeJpeg(width, height, 128, 128, 128, false, padding);
 }
 
 std::vector<uint8_t> tex(int width, int height) {
